@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/section_record.h"
+
+namespace tbeam {
+
+enum class LoadStatus { Loaded, Missing, Unreadable, Malformed };
+struct LoadResult {
+  LoadStatus status;
+  std::string message;  // empty when Loaded; otherwise what went wrong, for the user
+};
+struct SaveResult {
+  bool ok;
+  std::string message;  // empty when ok; otherwise why the file was not written
+};
+
+// Reads the nine inputs of s from file. All or nothing: unless the result is Loaded,
+// s is left exactly as it was. The results of s are never touched.
+LoadResult bacaData(SectionRecord& s, const std::filesystem::path& file = "default.txt");
+
+// Replaces file with the nine inputs of s, two lines ended by CR LF. The old file
+// stays whole unless the new one was written completely.
+SaveResult saveData(const SectionRecord& s, const std::filesystem::path& file = "default.txt");
+
+}  // namespace tbeam
