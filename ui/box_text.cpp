@@ -1,9 +1,155 @@
 #include "ui/box_text.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
 namespace tbeam {
 
-std::string numberToBoxText(double) { return {}; }
-double boxTextToNumber(std::string_view) { return 0; }
-std::string resultText(double) { return {}; }
+namespace {
+
+constexpr int kBoxDigits = 15;
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; }
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+std::string withoutBlanks(std::string_view text) {
+  std::string compact;
+  compact.reserve(text.size());
+  for (const char ch : text) {
+    if (!isBlank(ch)) {
+      compact.push_back(ch);
+    }
+  }
+  return compact;
+}
+
+// The parts of the leading decimal number of a text without blanks.
+struct NumberSpan {
+  std::size_t signLength = 0;  // 0 or 1
+  std::size_t end = 0;         // one past the number; 0 when there is none
+  bool negative = false;
+  int integerDigits = 0;       // significant digits before the point
+  int leadingFractionZeros = 0;  // zeros after the point before the first other digit
+  bool anyNonZeroDigit = false;
+  long exponent = 0;
+};
+
+std::size_t scanDigits(const std::string& text, std::size_t from) {
+  while (from < text.size() && isDigit(text[from])) {
+    ++from;
+  }
+  return from;
+}
+
+// Reads the exponent after 'e' or 'E' at position at; returns where it ends, or at
+// itself when no digits follow (then the letter is not part of the number).
+std::size_t scanExponent(const std::string& text, std::size_t at, long& exponent) {
+  std::size_t pos = at + 1;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  const std::size_t digitsEnd = scanDigits(text, pos);
+  if (digitsEnd == pos) {
+    return at;
+  }
+  long value = 0;
+  for (std::size_t i = pos; i < digitsEnd; ++i) {
+    value = value < 100000 ? value * 10 + (text[i] - '0') : value;  // saturates; enough to decide range
+  }
+  exponent = negative ? -value : value;
+  return digitsEnd;
+}
+
+NumberSpan scanNumber(const std::string& text) {
+  NumberSpan span;
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    span.negative = text[pos] == '-';
+    span.signLength = 1;
+    ++pos;
+  }
+  const std::size_t integerEnd = scanDigits(text, pos);
+  bool anyDigit = integerEnd > pos;
+  for (std::size_t i = pos; i < integerEnd; ++i) {
+    if (text[i] != '0' || span.integerDigits > 0) {
+      ++span.integerDigits;
+    }
+  }
+  pos = integerEnd;
+  if (pos < text.size() && text[pos] == '.') {
+    const std::size_t fractionEnd = scanDigits(text, pos + 1);
+    for (std::size_t i = pos + 1; i < fractionEnd && text[i] == '0'; ++i) {
+      ++span.leadingFractionZeros;
+    }
+    anyDigit = anyDigit || fractionEnd > pos + 1;
+    pos = fractionEnd;
+  }
+  if (!anyDigit) {
+    return span;
+  }
+  span.anyNonZeroDigit = text.find_first_of("123456789", span.signLength) < pos;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    pos = scanExponent(text, pos, span.exponent);
+  }
+  span.end = pos;
+  return span;
+}
+
+// from_chars refuses values beyond a double's range; decide which way they went.
+double outOfRange(const NumberSpan& span) {
+  const long magnitude = span.integerDigits > 0 ? span.exponent + span.integerDigits
+                                                : span.exponent - span.leadingFractionZeros;
+  const double value =
+      span.anyNonZeroDigit && magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return span.negative ? -value : value;
+}
+
+}  // namespace
+
+std::string numberToBoxText(double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::general, kBoxDigits);
+  return std::string(buffer.data(), result.ptr);
+}
+
+double boxTextToNumber(std::string_view text) {
+  const std::string compact = withoutBlanks(text);
+  const NumberSpan span = scanNumber(compact);
+  if (span.end == 0) {
+    return 0;
+  }
+  // from_chars takes no plus sign.
+  const char* first = compact.data() + (span.negative ? 0 : span.signLength);
+  const char* last = compact.data() + span.end;
+  double value = 0;
+  const auto result = std::from_chars(first, last, value, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    return outOfRange(span);
+  }
+  return value;
+}
+
+std::string resultText(double Mn) {
+  std::array<char, 400> buffer{};
+  // Adding zero turns -0 into 0, so a zero moment shows no minus sign.
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), Mn + 0.0,
+                                    std::chars_format::fixed, 2);
+  std::string text(buffer.data(), result.ptr);
+  if (!std::isfinite(Mn)) {
+    return text;
+  }
+  const std::size_t digitsStart = text[0] == '-' ? 1 : 0;
+  const std::size_t point = text.find('.');
+  if (point - digitsStart < 2) {
+    text.insert(digitsStart, 2 - (point - digitsStart), '0');
+  }
+  return text;
+}
 
 }  // namespace tbeam

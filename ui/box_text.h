@@ -3,10 +3,23 @@
 #include <string>
 #include <string_view>
 
+// Texts of the input boxes and of the result label. Independent of the locale: the
+// decimal separator is always a period.
 namespace tbeam {
 
+// Up to 15 significant digits, no trailing zeros, whole numbers without a point, an
+// exponent only for very large or very small magnitudes: 600, 0.5, 0.333333333333333,
+// 1e+20. Whatever it writes, boxTextToNumber reads back as the value shown.
 std::string numberToBoxText(double value);
+
+// Blanks anywhere are skipped; then the longest beginning that is a decimal number
+// (optional sign, digits with at most one period, optional exponent) is taken and the
+// rest ignored. No number at the start gives 0; so does an empty text. Magnitudes too
+// large for a double give an infinity of their sign, too small ones a zero.
 double boxTextToNumber(std::string_view text);
+
+// Mn in the pattern "00.00": rounded to hundredths, at least two digits before the
+// point, a minus sign only for negative values.
 std::string resultText(double Mn);
 
 }  // namespace tbeam

@@ -1,0 +1,31 @@
+# Thin wrapper over CMake presets; see README.md.
+.PHONY: all deps build run test bench asan clean
+
+all: build
+
+deps:
+	@scripts/setup-deps
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev
+
+# Opens the window in the current folder, which holds its default.txt.
+run: build
+	./build/dev/ui/tbeam
+
+test: build
+	ctest --preset dev
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release --target solver_bench
+	./build/release/bench/solver_bench
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+clean:
+	rm -rf build
