@@ -1,13 +1,94 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <filesystem>
+
+#include "engine/moment_solver.h"
+#include "engine/section_record.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tbeam {
 
+// The program's one window: the notation drawing, nine input boxes bound to the
+// fields of one SectionRecord, RUN and the two result labels. It has two looks:
+// after a computation (result shown, RUN hidden, shorter) and after an edit (RUN
+// shown, labels empty, taller).
 class formT : public QWidget {
   Q_OBJECT
+
  public:
-  explicit formT(QWidget* parent = nullptr);
+  explicit formT(std::filesystem::path defaultsFile = "default.txt", QWidget* parent = nullptr);
+
+  // Start-up: reads the defaults file, writes the boxes and solves. Runs once, by
+  // itself before the window is first shown; later calls do nothing.
+  void Load();
+
+  const SectionRecord& section() const { return section_; }
+
+  // Client heights of the two looks, in pixels.
+  static constexpr int kWidth = 555;
+  static constexpr int kResultShownHeight = 391;
+  static constexpr int kInputChangedHeight = 415;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct InputRow;
+  static const std::array<InputRow, kInputCount>& inputRows();
+  static QFont windowFont();
+
+  void createControls();
+  void createInputRows();
+  void createResultControls();
+  void setFocusOrder();
+  void connectSignals();
+
+  void Change(int row);
+  void Hitung();
+  void ChangeInterface();
+  void showResult(const SolveResult& result);
+  void saveInputs();
+  void setClientHeight(int height);
+  void setCaptionNote(const QString& note);
+
+  QGroupBox* Frame1 = nullptr;
+  QGroupBox* Frame2 = nullptr;
+  QGroupBox* Frame3 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* Label9 = nullptr;
+  QLabel* Label10 = nullptr;
+  QLabel* Label11 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QLineEdit* Text2 = nullptr;
+  QLineEdit* Text3 = nullptr;
+  QLineEdit* Text4 = nullptr;
+  QLineEdit* Text5 = nullptr;
+  QLineEdit* Text6 = nullptr;
+  QLineEdit* Text7 = nullptr;
+  QLineEdit* Text8 = nullptr;
+  QLineEdit* Text9 = nullptr;
+  QPushButton* Command1 = nullptr;
+
+  SectionRecord section_;
+  std::filesystem::path defaultsFile_;
+  bool loaded_ = false;
+  // False while the file on disk could not be read: then only a RUN may replace it.
+  bool mayWriteDefaults_ = true;
 };
 
 }  // namespace tbeam

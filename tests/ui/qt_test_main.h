@@ -9,8 +9,8 @@
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {    \
       qputenv("QT_QPA_PLATFORM", "offscreen");               \
     }                                                        \
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);         \
     QApplication app(argc, argv);                            \
-    app.setAttribute(Qt::AA_Use96Dpi, true);                 \
     TestClass test;                                          \
     QTEST_SET_MAIN_SOURCE_PATH                               \
     return QTest::qExec(&test, argc, argv);                  \
