@@ -1,7 +1,297 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "tests/ui/qt_test_main.h"
+#include "ui/form_t.h"
+
+using tbeam::formT;
+
+namespace {
+
+QString controlText(const QWidget* control) {
+  if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+    return frame->title();
+  }
+  if (const auto* label = qobject_cast<const QLabel*>(control)) {
+    return label->text();
+  }
+  if (const auto* box = qobject_cast<const QLineEdit*>(control)) {
+    return box->text();
+  }
+  if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+    return button->text();
+  }
+  return {};
+}
+
+}  // namespace
 
 class FormLayoutTest : public QObject {
   Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+  std::unique_ptr<formT> window_;
+
+  // A window whose defaults file lies in a fresh folder, not yet shown.
+  formT& freshWindow() {
+    window_ = std::make_unique<formT>(folder_.filePath(QStringLiteral("default.txt")).toStdString());
+    return *window_;
+  }
+
+  formT& shownWindow() {
+    formT& window = freshWindow();
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+      qWarning("window did not become active");
+    }
+    return window;
+  }
+
+  template <typename T = QWidget>
+  T* control(const char* name) {
+    return window_->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  void pressTab(Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+  }
+
+  QStringList focusWalk(int steps, Qt::KeyboardModifiers modifiers) {
+    QStringList names{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < steps; ++i) {
+      if (modifiers == Qt::ShiftModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, modifiers);
+      } else {
+        pressTab(modifiers);
+      }
+      names << QApplication::focusWidget()->objectName();
+    }
+    return names;
+  }
+
+ private Q_SLOTS:
+  void cleanup() { window_.reset(); }
+
+  void every_control_has_its_kind_parent_text_and_place_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("pixels");
+    const auto row = [](const char* name, const char* kind, const char* parent, const char* text,
+                        QRect pixels) {
+      QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(parent)
+                          << QString::fromLatin1(text) << pixels;
+    };
+    row("Frame1", "QGroupBox", "formT", "Section", QRect(364, 7, 180, 205));
+    row("Label1", "QLabel", "Frame1", "bf (mm)", QRect(36, 23, 49, 19));
+    row("Text1", "QLineEdit", "Frame1", "Text1", QRect(80, 21, 89, 19));
+    row("Label2", "QLabel", "Frame1", "hf (mm)", QRect(35, 49, 43, 19));
+    row("Text2", "QLineEdit", "Frame1", "Text2", QRect(80, 46, 89, 19));
+    row("Label3", "QLabel", "Frame1", "bw (mm)", QRect(28, 71, 43, 19));
+    row("Text3", "QLineEdit", "Frame1", "Text3", QRect(80, 71, 89, 19));
+    row("Label4", "QLabel", "Frame1", "d' (mm)", QRect(35, 96, 49, 19));
+    row("Text4", "QLineEdit", "Frame1", "Text4", QRect(80, 96, 89, 19));
+    row("Label5", "QLabel", "Frame1", "A's (mm2)", QRect(28, 119, 57, 19));
+    row("Text5", "QLineEdit", "Frame1", "Text5", QRect(80, 121, 89, 19));
+    row("Label6", "QLabel", "Frame1", "d (mm)", QRect(35, 147, 43, 19));
+    row("Text6", "QLineEdit", "Frame1", "Text6", QRect(80, 146, 89, 19));
+    row("Label7", "QLabel", "Frame1", "As (mm2)", QRect(28, 175, 50, 19));
+    row("Text7", "QLineEdit", "Frame1", "Text7", QRect(80, 171, 89, 22));
+    row("Frame2", "QGroupBox", "formT", "Material", QRect(364, 217, 180, 71));
+    row("Label8", "QLabel", "Frame2", "fy (MPa)", QRect(30, 21, 43, 16));
+    row("Text8", "QLineEdit", "Frame2", "Text8", QRect(80, 18, 89, 19));
+    row("Label9", "QLabel", "Frame2", "fc (MPa)", QRect(30, 42, 40, 13));
+    row("Text9", "QLineEdit", "Frame2", "Text9", QRect(80, 38, 89, 19));
+    row("Frame3", "QGroupBox", "formT", "Momen Nominal (kN-m)", QRect(364, 294, 180, 85));
+    row("Label10", "QLabel", "Frame3", "Label10", QRect(14, 21, 155, 36));
+    row("Label11", "QLabel", "Frame3", "Kondisi keruntuhan penampang.", QRect(14, 63, 155, 15));
+    row("Command1", "QPushButton", "formT", "RUN", QRect(364, 385, 183, 22));
+  }
+
+  void every_control_has_its_kind_parent_text_and_place() {
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QString, text);
+    QFETCH(QRect, pixels);
+    freshWindow();
+    const QWidget* widget = control(QTest::currentDataTag());
+    QVERIFY(widget != nullptr);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    const QWidget* container = widget->parentWidget();
+    QCOMPARE(container == window_.get() ? QStringLiteral("formT") : container->objectName(), parent);
+    QCOMPARE(controlText(widget), text);
+    QCOMPARE(widget->geometry(), pixels);
+  }
+
+  void window_is_created_with_its_caption_size_and_icon() {
+    formT& window = freshWindow();
+    QCOMPARE(window.windowTitle(), QStringLiteral("T beam with double rebar (numerical programming)"));
+    QCOMPARE(window.size(), QSize(555, 415));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(control("Command1")->isVisibleTo(&window));
+  }
+
+  void the_window_has_exactly_the_designed_controls() {
+    freshWindow();
+    QCOMPARE(window_->findChildren<QGroupBox*>().size(), 3);
+    QCOMPARE(window_->findChildren<QLabel*>().size(), 11);
+    QCOMPARE(window_->findChildren<QLineEdit*>().size(), 9);
+    QCOMPARE(window_->findChildren<QPushButton*>().size(), 1);
+  }
+
+  void focus_starts_in_the_flange_width_box() {
+    shownWindow();
+    QCOMPARE(QApplication::focusWidget(), control("Text1"));
+  }
+
+  void tab_visits_the_material_boxes_after_the_web_and_skips_hidden_run() {
+    shownWindow();
+    QVERIFY(!control("Command1")->isVisible());
+    const QStringList forward = {QStringLiteral("Text1"), QStringLiteral("Text2"),
+                                 QStringLiteral("Text3"), QStringLiteral("Text8"),
+                                 QStringLiteral("Text9"), QStringLiteral("Text4"),
+                                 QStringLiteral("Text5"), QStringLiteral("Text6"),
+                                 QStringLiteral("Text7"), QStringLiteral("Text1")};
+    QCOMPARE(focusWalk(9, Qt::NoModifier), forward);
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    QCOMPARE(focusWalk(9, Qt::ShiftModifier), backward);
+  }
+
+  void tab_reaches_run_while_it_is_shown() {
+    shownWindow();
+    QTest::keyClicks(control("Text1"), QStringLiteral("5"));  // an edit shows RUN
+    QVERIFY(control("Command1")->isVisible());
+    const QStringList forward = {
+        QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text3"),
+        QStringLiteral("Text8"), QStringLiteral("Text9"), QStringLiteral("Text4"),
+        QStringLiteral("Text5"), QStringLiteral("Text6"), QStringLiteral("Text7"),
+        QStringLiteral("Command1"), QStringLiteral("Text1")};
+    QCOMPARE(focusWalk(10, Qt::NoModifier), forward);
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    QCOMPARE(focusWalk(10, Qt::ShiftModifier), backward);
+  }
+
+  void frames_and_labels_take_no_focus() {
+    freshWindow();
+    for (const QWidget* widget : window_->findChildren<QWidget*>()) {
+      const bool takesFocus = widget->focusPolicy() & Qt::TabFocus;
+      const bool isBoxOrButton = qobject_cast<const QLineEdit*>(widget) != nullptr ||
+                                 qobject_cast<const QPushButton*>(widget) != nullptr;
+      QVERIFY2(takesFocus == isBoxOrButton, qPrintable(widget->objectName()));
+    }
+  }
+
+  void enter_and_escape_in_a_box_do_not_press_run() {
+    shownWindow();
+    QTest::keyClicks(control("Text1"), QStringLiteral("5"));
+    auto* run = control<QPushButton>("Command1");
+    QVERIFY(run->isVisible());
+    QVERIFY(!run->isDefault());
+    QVERIFY(!run->autoDefault());
+    QSignalSpy clicks(run, &QPushButton::clicked);
+    QTest::keyClick(control("Text1"), Qt::Key_Return);
+    QTest::keyClick(control("Text1"), Qt::Key_Enter);
+    QTest::keyClick(control("Text1"), Qt::Key_Escape);
+    QCOMPARE(clicks.count(), 0);
+    QVERIFY(run->isVisible());
+  }
+
+  void result_label_has_a_border_centred_text_and_a_heavy_font() {
+    freshWindow();
+    auto* result = control<QLabel>("Label10");
+    QCOMPARE(result->frameShape(), QFrame::Box);
+    QCOMPARE(result->frameShadow(), QFrame::Plain);
+    QCOMPARE(result->lineWidth(), 1);
+    QCOMPARE(result->alignment(), Qt::AlignCenter);
+    const QFont font = result->font();
+    QCOMPARE(font.pointSizeF(), 14.25);
+    QVERIFY(font.weight() >= QFont::Bold);
+    QVERIFY(!font.italic());
+    QVERIFY(!font.underline());
+    QVERIFY(!font.strikeOut());
+    // Where the system has no Arial Black, a heavy sans-serif stands in.
+    QVERIFY(QFontInfo(font).bold());
+    // No other label sets a font of its own.
+    QCOMPARE(control<QLabel>("Label11")->font(), window_->font());
+    QCOMPARE(control<QLabel>("Label11")->frameShape(), QFrame::NoFrame);
+  }
+
+  void every_caption_fits_its_label() {
+    freshWindow();
+    for (int i = 1; i <= 9; ++i) {
+      const auto* label = control<QLabel>(qPrintable(QStringLiteral("Label%1").arg(i)));
+      const auto* box = control<QLineEdit>(qPrintable(QStringLiteral("Text%1").arg(i)));
+      const int visible = std::min(label->width(), box->x() - label->x());
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= visible,
+               qPrintable(label->text()));
+    }
+  }
+
+  void boxes_lie_above_the_labels_they_overlap() {
+    freshWindow();
+    for (const char* name : {"Text1", "Text4", "Text5"}) {
+      const QWidget* box = control(name);
+      const QPoint inOverlap = box->geometry().topLeft() + QPoint(2, box->height() / 2);
+      QCOMPARE(box->parentWidget()->childAt(inOverlap), box);
+    }
+  }
+
+  void screen_readers_hear_what_each_control_is_data() {
+    QTest::addColumn<QString>("accessibleName");
+    const char* names[][2] = {{"Text1", "bf (mm)"},   {"Text2", "hf (mm)"},
+                              {"Text3", "bw (mm)"},   {"Text4", "d' (mm)"},
+                              {"Text5", "A's (mm2)"}, {"Text6", "d (mm)"},
+                              {"Text7", "As (mm2)"},  {"Text8", "fy (MPa)"},
+                              {"Text9", "fc (MPa)"},  {"Label10", "Momen Nominal (kN-m)"},
+                              {"Label11", "Kondisi keruntuhan penampang."},
+                              {"Command1", "RUN"}};
+    for (const auto& [control, name] : names) {
+      QTest::newRow(control) << QString::fromLatin1(name);
+    }
+  }
+
+  void screen_readers_hear_what_each_control_is() {
+    QFETCH(QString, accessibleName);
+    freshWindow();
+    QCOMPARE(control(QTest::currentDataTag())->accessibleName(), accessibleName);
+  }
+
+  void drawing_and_controls_keep_their_places_in_both_heights() {
+    formT& window = shownWindow();
+    QCOMPARE(window.height(), formT::kResultShownHeight);
+    const QImage shortWindow = window.grab().toImage();
+    QHash<QString, QRect> places;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+      places.insert(widget->objectName(), widget->geometry());
+    }
+    QTest::keyClicks(control("Text1"), QStringLiteral("5"));
+    QCOMPARE(window.height(), formT::kInputChangedHeight);
+    const QImage tallWindow = window.grab().toImage();
+    const QRect drawingLeftOfTheFrames(0, 0, 364, 384);
+    QCOMPARE(tallWindow.copy(drawingLeftOfTheFrames), shortWindow.copy(drawingLeftOfTheFrames));
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+      QCOMPARE(widget->geometry(), places.value(widget->objectName()));
+    }
+  }
+
+  void window_ground_is_white_and_the_drawing_sits_at_the_top_left() {
+    formT& window = freshWindow();
+    const QImage image = window.grab().toImage();
+    QCOMPARE(image.pixelColor(550, 200), QColor(Qt::white));  // right of the frames
+    QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white));      // the drawing's own margin
+    // The flange's top edge runs along y = 72 from x = 60 to 332.
+    QVERIFY(qGray(image.pixel(195, 72)) < 128);
+  }
 };
 
 TBEAM_QTEST_MAIN(FormLayoutTest)
