@@ -65,8 +65,7 @@ bool inputsFinite(const SectionRecord& s) {
 
 // A NaN or infinite imbalance is never close enough.
 bool nearlyBalanced(const Trial& t) {
-  return std::fabs(t.imbalance) <=
-         kRelativeBalance * (std::fabs(t.sumT) + std::fabs(t.sumC));
+  return std::fabs(t.imbalance) <= kRelativeBalance * (std::fabs(t.sumT) + std::fabs(t.sumC));
 }
 
 SolveResult unsolved(SectionRecord& s, SolveStatus status, int passes, const char* reason) {

@@ -19,8 +19,8 @@ inline constexpr int kInputCount = 9;
 
 // The nine inputs as members in canonical order, for code that walks them.
 inline constexpr double SectionRecord::*kInputFields[kInputCount] = {
-    &SectionRecord::bf, &SectionRecord::hf, &SectionRecord::bw,
+    &SectionRecord::bf,     &SectionRecord::hf,      &SectionRecord::bw,
     &SectionRecord::dPrime, &SectionRecord::AsPrime, &SectionRecord::d,
-    &SectionRecord::As, &SectionRecord::fy, &SectionRecord::fc};
+    &SectionRecord::As,     &SectionRecord::fy,      &SectionRecord::fc};
 
 }  // namespace tbeam

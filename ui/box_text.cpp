@@ -12,8 +12,12 @@ namespace {
 
 constexpr int kBoxDigits = 15;
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; }
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isBlank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n';
+}
+bool isDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 std::string withoutBlanks(std::string_view text) {
   std::string compact;
@@ -31,7 +35,7 @@ struct NumberSpan {
   std::size_t signLength = 0;  // 0 or 1
   std::size_t end = 0;         // one past the number; 0 when there is none
   bool negative = false;
-  int integerDigits = 0;       // significant digits before the point
+  int integerDigits = 0;         // significant digits before the point
   int leadingFractionZeros = 0;  // zeros after the point before the first other digit
   bool anyNonZeroDigit = false;
   long exponent = 0;
@@ -59,7 +63,8 @@ std::size_t scanExponent(const std::string& text, std::size_t at, long& exponent
   }
   long value = 0;
   for (std::size_t i = pos; i < digitsEnd; ++i) {
-    value = value < 100000 ? value * 10 + (text[i] - '0') : value;  // saturates; enough to decide range
+    value =
+        value < 100000 ? value * 10 + (text[i] - '0') : value;  // saturates; enough to decide range
   }
   exponent = negative ? -value : value;
   return digitsEnd;

@@ -44,7 +44,7 @@ constexpr Twips kCommand1Place{5460, 5775, 2745, 330};
 
 // Shown when there is no readable defaults file.
 constexpr std::array<double, kInputCount> kExampleInputs = {750, 120, 300, 60, 402,
-                                                          540, 982, 400, 25};
+                                                            540, 982, 400, 25};
 
 // Stands in for "Arial Black" where it is missing: the heaviest sans-serif face.
 QFont resultFont() {
@@ -75,7 +75,9 @@ QFont resultFont() {
   return font;
 }
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
+QString qText(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -94,24 +96,87 @@ struct formT::InputRow {
 // One row a box, in the order of the record's inputs; places relative to the frame.
 const std::array<formT::InputRow, kInputCount>& formT::inputRows() {
   static const std::array<InputRow, kInputCount> rows = {{
-      {&formT::Label1, &formT::Text1, &formT::Frame1, "Label1", "Text1", "bf (mm)",
-       {540, 345, 735, 285}, {1200, 315, 1335, 285}, &SectionRecord::bf},
-      {&formT::Label2, &formT::Text2, &formT::Frame1, "Label2", "Text2", "hf (mm)",
-       {525, 735, 645, 285}, {1200, 690, 1335, 285}, &SectionRecord::hf},
-      {&formT::Label3, &formT::Text3, &formT::Frame1, "Label3", "Text3", "bw (mm)",
-       {420, 1065, 645, 285}, {1200, 1065, 1335, 285}, &SectionRecord::bw},
-      {&formT::Label4, &formT::Text4, &formT::Frame1, "Label4", "Text4", "d' (mm)",
-       {525, 1440, 735, 285}, {1200, 1440, 1335, 285}, &SectionRecord::dPrime},
-      {&formT::Label5, &formT::Text5, &formT::Frame1, "Label5", "Text5", "A's (mm2)",
-       {420, 1785, 855, 285}, {1200, 1815, 1335, 285}, &SectionRecord::AsPrime},
-      {&formT::Label6, &formT::Text6, &formT::Frame1, "Label6", "Text6", "d (mm)",
-       {525, 2205, 645, 285}, {1200, 2190, 1335, 285}, &SectionRecord::d},
-      {&formT::Label7, &formT::Text7, &formT::Frame1, "Label7", "Text7", "As (mm2)",
-       {420, 2625, 750, 285}, {1200, 2565, 1335, 330}, &SectionRecord::As},
-      {&formT::Label8, &formT::Text8, &formT::Frame2, "Label8", "Text8", "fy (MPa)",
-       {450, 315, 645, 240}, {1200, 270, 1335, 285}, &SectionRecord::fy},
-      {&formT::Label9, &formT::Text9, &formT::Frame2, "Label9", "Text9", "fc (MPa)",
-       {450, 630, 600, 195}, {1200, 570, 1335, 285}, &SectionRecord::fc},
+      {&formT::Label1,
+       &formT::Text1,
+       &formT::Frame1,
+       "Label1",
+       "Text1",
+       "bf (mm)",
+       {540, 345, 735, 285},
+       {1200, 315, 1335, 285},
+       &SectionRecord::bf},
+      {&formT::Label2,
+       &formT::Text2,
+       &formT::Frame1,
+       "Label2",
+       "Text2",
+       "hf (mm)",
+       {525, 735, 645, 285},
+       {1200, 690, 1335, 285},
+       &SectionRecord::hf},
+      {&formT::Label3,
+       &formT::Text3,
+       &formT::Frame1,
+       "Label3",
+       "Text3",
+       "bw (mm)",
+       {420, 1065, 645, 285},
+       {1200, 1065, 1335, 285},
+       &SectionRecord::bw},
+      {&formT::Label4,
+       &formT::Text4,
+       &formT::Frame1,
+       "Label4",
+       "Text4",
+       "d' (mm)",
+       {525, 1440, 735, 285},
+       {1200, 1440, 1335, 285},
+       &SectionRecord::dPrime},
+      {&formT::Label5,
+       &formT::Text5,
+       &formT::Frame1,
+       "Label5",
+       "Text5",
+       "A's (mm2)",
+       {420, 1785, 855, 285},
+       {1200, 1815, 1335, 285},
+       &SectionRecord::AsPrime},
+      {&formT::Label6,
+       &formT::Text6,
+       &formT::Frame1,
+       "Label6",
+       "Text6",
+       "d (mm)",
+       {525, 2205, 645, 285},
+       {1200, 2190, 1335, 285},
+       &SectionRecord::d},
+      {&formT::Label7,
+       &formT::Text7,
+       &formT::Frame1,
+       "Label7",
+       "Text7",
+       "As (mm2)",
+       {420, 2625, 750, 285},
+       {1200, 2565, 1335, 330},
+       &SectionRecord::As},
+      {&formT::Label8,
+       &formT::Text8,
+       &formT::Frame2,
+       "Label8",
+       "Text8",
+       "fy (MPa)",
+       {450, 315, 645, 240},
+       {1200, 270, 1335, 285},
+       &SectionRecord::fy},
+      {&formT::Label9,
+       &formT::Text9,
+       &formT::Frame2,
+       "Label9",
+       "Text9",
+       "fc (MPa)",
+       {450, 630, 600, 195},
+       {1200, 570, 1335, 285},
+       &SectionRecord::fc},
   }};
   return rows;
 }
@@ -288,7 +353,9 @@ void formT::saveInputs() {
                                 QStringLiteral(" was not saved: %1").arg(qText(saved.message)));
 }
 
-void formT::setClientHeight(int height) { setFixedSize(kWidth, height); }
+void formT::setClientHeight(int height) {
+  setFixedSize(kWidth, height);
+}
 
 void formT::setCaptionNote(const QString& note) {
   setWindowTitle(note.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + note);

@@ -64,19 +64,38 @@ TEST_P(WorkedCaseTest, SolvesToThePublishedState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, WorkedCaseTest,
-    testing::Values(
-        WorkedCase{"BlockWithinTheFlange", kFlangeBlock, 33, 48.1, 40.9, 168,
-                   0x1.5097bc1376825p+7, "Under-reinforced Section", 348000, 20.4},
-        WorkedCase{"BlockReachesIntoTheWeb",
-                   {250, 60, 150, 40, 157, 450, 982, 400, 20},
-                   33, 107, 90.9, 161, 0x1.419b202215e17p+7, "Under-reinforced Section", 334000,
-                   40.7},
-        WorkedCase{"CompressionSteelBelowTheNeutralAxis",
-                   {600, 100, 250, 60, 402, 450, 603, 400, 25},
-                   34, 36.5, 31.1, 112, 0x1.beb78ae8e7d9cp+6, "Under-reinforced Section", 0, 0},
-        WorkedCase{"OverReinforced",
-                   {150, 50, 100, 40, 0, 250, 982, 400, 20},
-                   32, 168, 143, 53.0, 0x1.a7c9bfc59983dp+5, "Over-reinforded Section", 0, 0}),
+    testing::Values(WorkedCase{"BlockWithinTheFlange", kFlangeBlock, 33, 48.1, 40.9, 168,
+                               0x1.5097bc1376825p+7, "Under-reinforced Section", 348000, 20.4},
+                    WorkedCase{"BlockReachesIntoTheWeb",
+                               {250, 60, 150, 40, 157, 450, 982, 400, 20},
+                               33,
+                               107,
+                               90.9,
+                               161,
+                               0x1.419b202215e17p+7,
+                               "Under-reinforced Section",
+                               334000,
+                               40.7},
+                    WorkedCase{"CompressionSteelBelowTheNeutralAxis",
+                               {600, 100, 250, 60, 402, 450, 603, 400, 25},
+                               34,
+                               36.5,
+                               31.1,
+                               112,
+                               0x1.beb78ae8e7d9cp+6,
+                               "Under-reinforced Section",
+                               0,
+                               0},
+                    WorkedCase{"OverReinforced",
+                               {150, 50, 100, 40, 0, 250, 982, 400, 20},
+                               32,
+                               168,
+                               143,
+                               53.0,
+                               0x1.a7c9bfc59983dp+5,
+                               "Over-reinforded Section",
+                               0,
+                               0}),
     [](const testing::TestParamInfo<WorkedCase>& info) { return std::string(info.param.name); });
 
 TEST(MomentSolver, OverReinforcedBlockIsDeeperThanTheBalancedBlock) {
@@ -201,8 +220,7 @@ void expectEndsSoundly(const Inputs& inputs) {
   switch (result.status) {
     case SolveStatus::Solved:
       EXPECT_GE(result.passes, 1);
-      EXPECT_TRUE(s.failureCondition == kUnderReinforced ||
-                  s.failureCondition == kOverReinforced);
+      EXPECT_TRUE(s.failureCondition == kUnderReinforced || s.failureCondition == kOverReinforced);
       EXPECT_EQ(result.reason, "");
       break;
     case SolveStatus::NoConvergence:
@@ -223,7 +241,9 @@ struct HostileCase {
 
 class HostileSectionTest : public testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileSectionTest, EndsWithAStatusInBoundedPasses) { expectEndsSoundly(GetParam().inputs); }
+TEST_P(HostileSectionTest, EndsWithAStatusInBoundedPasses) {
+  expectEndsSoundly(GetParam().inputs);
+}
 
 constexpr double kHuge = 1e300;
 constexpr double kMax = std::numeric_limits<double>::max();
@@ -240,14 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"FlangeNarrowerThanWeb", {100, 100, 400, 30, 200, 450, 982, 400, 25}},
         HostileCase{"CompressionSteelBeyondTheDepth", {400, 100, 200, 900, 200, 450, 982, 400, 25}},
         HostileCase{"NegativeSteelDepth", {400, 100, 200, -30, 200, 450, 982, 400, 25}},
-        HostileCase{"ForcesTooLargeForTheTolerance", {4e6, 1e6, 2e6, 3e5, 2e8, 4.5e6, 9.8e8, 400, 25}},
-        HostileCase{"EnormousSection", {kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge}},
+        HostileCase{"ForcesTooLargeForTheTolerance",
+                    {4e6, 1e6, 2e6, 3e5, 2e8, 4.5e6, 9.8e8, 400, 25}},
+        HostileCase{"EnormousSection",
+                    {kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge, kHuge}},
         HostileCase{"EnormousSteelOnly", {400, 100, 200, 30, kHuge, 450, kHuge, 400, 25}},
         HostileCase{"EnormousDepth", {400, 100, 200, 30, 200, kMax, 982, 400, 25}},
         HostileCase{"LargestDoubles", {kMax, kMax, kMax, kMax, kMax, kMax, kMax, kMax, kMax}},
         HostileCase{"TinyDepth", {400, 100, 200, 30, 200, kTiny, 982, 400, 25}},
         HostileCase{"TwoUnitDepth", {400, 100, 200, 0, 200, 2 * kTiny, 982, 400, 25}},
-        HostileCase{"TinyEverything", {kTiny, kTiny, kTiny, kTiny, kTiny, kTiny, kTiny, kTiny, kTiny}},
+        HostileCase{"TinyEverything",
+                    {kTiny, kTiny, kTiny, kTiny, kTiny, kTiny, kTiny, kTiny, kTiny}},
         HostileCase{"OnlyTensionSteel", {0, 0, 0, 0, 0, 450, 982, 400, 0}},
         HostileCase{"OnlyConcrete", {400, 100, 200, 30, 0, 450, 0, 400, 1e12}}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
@@ -295,9 +318,9 @@ TEST(OrdinarySections, RealisticSectionsBalanceWithinAFewDozenPasses) {
   for (int i = 0; i < 2000; ++i) {
     const double bw = between(150, 500);
     const double d = between(250, 1200);
-    SectionRecord s = sectionOf({bw + between(0, 1500), between(60, 200), bw, between(30, 80),
-                                 between(0, 3000), d, between(200, 8000), between(240, 550),
-                                 between(15, 70)});
+    SectionRecord s =
+        sectionOf({bw + between(0, 1500), between(60, 200), bw, between(30, 80), between(0, 3000),
+                   d, between(200, 8000), between(240, 550), between(15, 70)});
     SCOPED_TRACE(testing::Message() << "section " << i);
     const SolveResult result = solveSection(s);
     ASSERT_EQ(result.status, SolveStatus::Solved);

@@ -14,7 +14,9 @@ struct LawCase {
   double expected;
 };
 
-std::string caseName(const testing::TestParamInfo<LawCase>& info) { return info.param.name; }
+std::string caseName(const testing::TestParamInfo<LawCase>& info) {
+  return info.param.name;
+}
 
 // Beta1 is compared bit for bit: the pieces are defined by their arithmetic.
 class Beta1Test : public testing::TestWithParam<LawCase> {};

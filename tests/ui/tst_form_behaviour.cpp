@@ -90,11 +90,10 @@ class FormBehaviourTest : public QObject {
   void start_up_shows_the_stored_section_solved() {
     writeDefaults("750, 120, 300,60,402,540,982\n400,25");
     startWindow();
-    QCOMPARE(boxTexts(), QStringList({QStringLiteral("750"), QStringLiteral("120"),
-                                      QStringLiteral("300"), QStringLiteral("60"),
-                                      QStringLiteral("402"), QStringLiteral("540"),
-                                      QStringLiteral("982"), QStringLiteral("400"),
-                                      QStringLiteral("25")}));
+    QCOMPARE(boxTexts(),
+             QStringList({QStringLiteral("750"), QStringLiteral("120"), QStringLiteral("300"),
+                          QStringLiteral("60"), QStringLiteral("402"), QStringLiteral("540"),
+                          QStringLiteral("982"), QStringLiteral("400"), QStringLiteral("25")}));
     QCOMPARE(label("Label10")->text(), QStringLiteral("211.40"));
     QCOMPARE(label("Label11")->text(), QStringLiteral("Under-reinforced Section"));
     expectResultShown();

@@ -40,7 +40,8 @@ class FormLayoutTest : public QObject {
 
   // A window whose defaults file lies in a fresh folder, not yet shown.
   formT& freshWindow() {
-    window_ = std::make_unique<formT>(folder_.filePath(QStringLiteral("default.txt")).toStdString());
+    window_ =
+        std::make_unique<formT>(folder_.filePath(QStringLiteral("default.txt")).toStdString());
     return *window_;
   }
 
@@ -125,14 +126,16 @@ class FormLayoutTest : public QObject {
     QVERIFY(widget != nullptr);
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
     const QWidget* container = widget->parentWidget();
-    QCOMPARE(container == window_.get() ? QStringLiteral("formT") : container->objectName(), parent);
+    QCOMPARE(container == window_.get() ? QStringLiteral("formT") : container->objectName(),
+             parent);
     QCOMPARE(controlText(widget), text);
     QCOMPARE(widget->geometry(), pixels);
   }
 
   void window_is_created_with_its_caption_size_and_icon() {
     formT& window = freshWindow();
-    QCOMPARE(window.windowTitle(), QStringLiteral("T beam with double rebar (numerical programming)"));
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("T beam with double rebar (numerical programming)"));
     QCOMPARE(window.size(), QSize(555, 415));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(!window.windowIcon().isNull());
@@ -171,9 +174,9 @@ class FormLayoutTest : public QObject {
     QTest::keyClicks(control("Text1"), QStringLiteral("5"));  // an edit shows RUN
     QVERIFY(control("Command1")->isVisible());
     const QStringList forward = {
-        QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text3"),
-        QStringLiteral("Text8"), QStringLiteral("Text9"), QStringLiteral("Text4"),
-        QStringLiteral("Text5"), QStringLiteral("Text6"), QStringLiteral("Text7"),
+        QStringLiteral("Text1"),    QStringLiteral("Text2"), QStringLiteral("Text3"),
+        QStringLiteral("Text8"),    QStringLiteral("Text9"), QStringLiteral("Text4"),
+        QStringLiteral("Text5"),    QStringLiteral("Text6"), QStringLiteral("Text7"),
         QStringLiteral("Command1"), QStringLiteral("Text1")};
     QCOMPARE(focusWalk(10, Qt::NoModifier), forward);
     QStringList backward = forward;
@@ -248,11 +251,16 @@ class FormLayoutTest : public QObject {
 
   void screen_readers_hear_what_each_control_is_data() {
     QTest::addColumn<QString>("accessibleName");
-    const char* names[][2] = {{"Text1", "bf (mm)"},   {"Text2", "hf (mm)"},
-                              {"Text3", "bw (mm)"},   {"Text4", "d' (mm)"},
-                              {"Text5", "A's (mm2)"}, {"Text6", "d (mm)"},
-                              {"Text7", "As (mm2)"},  {"Text8", "fy (MPa)"},
-                              {"Text9", "fc (MPa)"},  {"Label10", "Momen Nominal (kN-m)"},
+    const char* names[][2] = {{"Text1", "bf (mm)"},
+                              {"Text2", "hf (mm)"},
+                              {"Text3", "bw (mm)"},
+                              {"Text4", "d' (mm)"},
+                              {"Text5", "A's (mm2)"},
+                              {"Text6", "d (mm)"},
+                              {"Text7", "As (mm2)"},
+                              {"Text8", "fy (MPa)"},
+                              {"Text9", "fc (MPa)"},
+                              {"Label10", "Momen Nominal (kN-m)"},
                               {"Label11", "Kondisi keruntuhan penampang."},
                               {"Command1", "RUN"}};
     for (const auto& [control, name] : names) {
