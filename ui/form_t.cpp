@@ -85,99 +85,27 @@ struct formT::InputRow {
   QLabel* formT::*label;
   QLineEdit* formT::*box;
   QGroupBox* formT::*frame;
-  const char* labelName;
-  const char* boxName;
   const char* caption;
-  Twips labelPlace;
+  Twips labelPlace;  // relative to the frame
   Twips boxPlace;
   double SectionRecord::*field;
 };
 
-// One row a box, in the order of the record's inputs; places relative to the frame.
+// One row a box, in the order of the record's inputs; row i holds Label<i+1> and Text<i+1>.
 const std::array<formT::InputRow, kInputCount>& formT::inputRows() {
+  // clang-format off
   static const std::array<InputRow, kInputCount> rows = {{
-      {&formT::Label1,
-       &formT::Text1,
-       &formT::Frame1,
-       "Label1",
-       "Text1",
-       "bf (mm)",
-       {540, 345, 735, 285},
-       {1200, 315, 1335, 285},
-       &SectionRecord::bf},
-      {&formT::Label2,
-       &formT::Text2,
-       &formT::Frame1,
-       "Label2",
-       "Text2",
-       "hf (mm)",
-       {525, 735, 645, 285},
-       {1200, 690, 1335, 285},
-       &SectionRecord::hf},
-      {&formT::Label3,
-       &formT::Text3,
-       &formT::Frame1,
-       "Label3",
-       "Text3",
-       "bw (mm)",
-       {420, 1065, 645, 285},
-       {1200, 1065, 1335, 285},
-       &SectionRecord::bw},
-      {&formT::Label4,
-       &formT::Text4,
-       &formT::Frame1,
-       "Label4",
-       "Text4",
-       "d' (mm)",
-       {525, 1440, 735, 285},
-       {1200, 1440, 1335, 285},
-       &SectionRecord::dPrime},
-      {&formT::Label5,
-       &formT::Text5,
-       &formT::Frame1,
-       "Label5",
-       "Text5",
-       "A's (mm2)",
-       {420, 1785, 855, 285},
-       {1200, 1815, 1335, 285},
-       &SectionRecord::AsPrime},
-      {&formT::Label6,
-       &formT::Text6,
-       &formT::Frame1,
-       "Label6",
-       "Text6",
-       "d (mm)",
-       {525, 2205, 645, 285},
-       {1200, 2190, 1335, 285},
-       &SectionRecord::d},
-      {&formT::Label7,
-       &formT::Text7,
-       &formT::Frame1,
-       "Label7",
-       "Text7",
-       "As (mm2)",
-       {420, 2625, 750, 285},
-       {1200, 2565, 1335, 330},
-       &SectionRecord::As},
-      {&formT::Label8,
-       &formT::Text8,
-       &formT::Frame2,
-       "Label8",
-       "Text8",
-       "fy (MPa)",
-       {450, 315, 645, 240},
-       {1200, 270, 1335, 285},
-       &SectionRecord::fy},
-      {&formT::Label9,
-       &formT::Text9,
-       &formT::Frame2,
-       "Label9",
-       "Text9",
-       "fc (MPa)",
-       {450, 630, 600, 195},
-       {1200, 570, 1335, 285},
-       &SectionRecord::fc},
+      {&formT::Label1, &formT::Text1, &formT::Frame1, "bf (mm)",   {540, 345, 735, 285},  {1200, 315, 1335, 285},  &SectionRecord::bf},
+      {&formT::Label2, &formT::Text2, &formT::Frame1, "hf (mm)",   {525, 735, 645, 285},  {1200, 690, 1335, 285},  &SectionRecord::hf},
+      {&formT::Label3, &formT::Text3, &formT::Frame1, "bw (mm)",   {420, 1065, 645, 285}, {1200, 1065, 1335, 285}, &SectionRecord::bw},
+      {&formT::Label4, &formT::Text4, &formT::Frame1, "d' (mm)",   {525, 1440, 735, 285}, {1200, 1440, 1335, 285}, &SectionRecord::dPrime},
+      {&formT::Label5, &formT::Text5, &formT::Frame1, "A's (mm2)", {420, 1785, 855, 285}, {1200, 1815, 1335, 285}, &SectionRecord::AsPrime},
+      {&formT::Label6, &formT::Text6, &formT::Frame1, "d (mm)",    {525, 2205, 645, 285}, {1200, 2190, 1335, 285}, &SectionRecord::d},
+      {&formT::Label7, &formT::Text7, &formT::Frame1, "As (mm2)",  {420, 2625, 750, 285}, {1200, 2565, 1335, 330}, &SectionRecord::As},
+      {&formT::Label8, &formT::Text8, &formT::Frame2, "fy (MPa)",  {450, 315, 645, 240},  {1200, 270, 1335, 285},  &SectionRecord::fy},
+      {&formT::Label9, &formT::Text9, &formT::Frame2, "fc (MPa)",  {450, 630, 600, 195},  {1200, 570, 1335, 285},  &SectionRecord::fc},
   }};
+  // clang-format on
   return rows;
 }
 
@@ -229,14 +157,17 @@ void formT::createControls() {
 }
 
 void formT::createInputRows() {
-  for (const InputRow& row : inputRows()) {
+  for (int i = 0; i < kInputCount; ++i) {
+    const InputRow& row = inputRows()[i];
     QGroupBox* frame = this->*row.frame;
     auto* label = new QLabel(QString::fromLatin1(row.caption), frame);
-    label->setObjectName(QString::fromLatin1(row.labelName));
+    label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
     label->setGeometry(toPixels(row.labelPlace));
-    // Created after its label, so the box lies above it where they overlap.
-    auto* box = new QLineEdit(QString::fromLatin1(row.boxName), frame);
-    box->setObjectName(QString::fromLatin1(row.boxName));
+    // Created after its label, so the box lies above it where they overlap. Its design
+    // text is its name.
+    const QString boxName = QStringLiteral("Text%1").arg(i + 1);
+    auto* box = new QLineEdit(boxName, frame);
+    box->setObjectName(boxName);
     box->setGeometry(toPixels(row.boxPlace));
     box->setAccessibleName(label->text());
     label->setBuddy(box);
