@@ -59,21 +59,18 @@ constexpr RoundedLoop kStirrupOuter{147, 92, 242, 351, 11};
 constexpr RoundedLoop kStirrupInner{154, 98, 235, 345, 4};
 
 // The two hooks leave the stirrup's top-left corner at 45 degrees into the core, one each
-// side of the corner bar: strips of two 1-px lines with a round end. Each runs from a
-// point in the middle of the stirrup's bar (hidden in it) to the centre of its round end.
-enum class Leg { Top, Left };
+// side of the corner bar: strips of two 1-px lines with a round end. Each is given by its
+// middle line, from a point in the middle of the stirrup's bar (hidden in it) to the
+// centre of its round end.
 struct Hook {
   QPointF start;
   QPointF end;
-  Leg leg;  // the leg of the stirrup it continues
 };
-// Its two lines are 7 pixels apart along a row, so that both run through pixel centres
-// and stay crisp: 4.95 pixels between their centres, about 6 pixels overall.
+constexpr Hook kTopLegHook{{166, 95.5}, {189, 118.5}};    // continues the top leg
+constexpr Hook kLeftLegHook{{151, 111.5}, {172, 132.5}};  // continues the left leg
+// A hook's two lines are 7 pixels apart along a row, so that both run through pixel
+// centres and stay crisp: 4.95 pixels between their centres, about 6 pixels overall.
 constexpr double kHookWidth = 7 / std::numbers::sqrt2;
-constexpr std::array<Hook, 2> kHooks{{
-    {{166, 95.5}, {189, 118.5}, Leg::Top},
-    {{151, 111.5}, {172, 132.5}, Leg::Left},
-}};
 
 // --- The bars: filled discs, each given by its centre pixel.
 constexpr double kBarDiameter = 13;
@@ -106,7 +103,7 @@ const QColor kMarkColour(165, 165, 165);
 
 // --- Dimension lines: 1-px lines with filled arrowheads whose tips touch what they point at.
 constexpr double kArrowLength = 15;
-constexpr double kArrowWidth = 9;
+constexpr double kArrowWidth = 5;
 
 enum class Arrows {
   Outward,  // inside the span, each pointing away from the other, onto an extension line
@@ -164,7 +161,8 @@ constexpr std::array<Label, 7> kLabels{{
     {QLatin1String("As"), QRect(QPoint(176, 256), QPoint(209, 276)), true},
 }};
 constexpr double kLabelCapHeight = 20;
-constexpr double kLabelOverhang = 2;  // how far a label may reach past its box's width
+constexpr double kLabelOverhang = 2;        // how far a label may reach past its box's width
+constexpr int kLargestLabelPixelSize = 30;  // too large for any face, to search down from
 
 QPen linePen(double width, const QColor& colour = Qt::black) {
   return QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -228,17 +226,14 @@ QPainterPath innerLineWithHooks() {
   const auto corner = [r](QPointF centre) {
     return QRectF(centre - QPointF(r, r), centre + QPointF(r, r));
   };
-  const auto hookOn = [](Leg leg) -> const Hook& {
-    return kHooks[0].leg == leg ? kHooks[0] : kHooks[1];
-  };
 
   QPainterPath path;
   path.moveTo(inner.left() + r, inner.top());
-  appendHook(path, hookOn(Leg::Top), QLineF(inner.topLeft(), inner.topRight()));
+  appendHook(path, kTopLegHook, QLineF(inner.topLeft(), inner.topRight()));
   path.arcTo(corner({inner.right() - r, inner.top() + r}), 90, -90);
   path.arcTo(corner({inner.right() - r, inner.bottom() - r}), 0, -90);
   path.arcTo(corner({inner.left() + r, inner.bottom() - r}), 270, -90);
-  appendHook(path, hookOn(Leg::Left), QLineF(inner.bottomLeft(), inner.topLeft()));
+  appendHook(path, kLeftLegHook, QLineF(inner.bottomLeft(), inner.topLeft()));
   path.arcTo(corner({inner.left() + r, inner.top() + r}), 180, -90);
   path.closeSubpath();
   return path;
@@ -331,7 +326,7 @@ QFont labelFont(bool bold) {
                     QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setBold(bold);
-  for (int pixelSize = int(kLabelCapHeight * 1.5); pixelSize > 8; --pixelSize) {
+  for (int pixelSize = kLargestLabelPixelSize; pixelSize > 8; --pixelSize) {
     font.setPixelSize(pixelSize);
     const QFontMetricsF metrics(font);
     bool fits = metrics.capHeight() <= kLabelCapHeight;
