@@ -155,33 +155,30 @@ class FormLayoutTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), control("Text1"));
   }
 
-  void tab_visits_the_material_boxes_after_the_web_and_skips_hidden_run() {
-    shownWindow();
-    QVERIFY(!control("Command1")->isVisible());
-    const QStringList forward = {QStringLiteral("Text1"), QStringLiteral("Text2"),
-                                 QStringLiteral("Text3"), QStringLiteral("Text8"),
-                                 QStringLiteral("Text9"), QStringLiteral("Text4"),
-                                 QStringLiteral("Text5"), QStringLiteral("Text6"),
-                                 QStringLiteral("Text7"), QStringLiteral("Text1")};
-    QCOMPARE(focusWalk(9, Qt::NoModifier), forward);
-    QStringList backward = forward;
-    std::reverse(backward.begin(), backward.end());
-    QCOMPARE(focusWalk(9, Qt::ShiftModifier), backward);
+  void tab_order_data() {
+    QTest::addColumn<bool>("runShown");
+    QTest::addColumn<QStringList>("cycle");
+    const QStringList boxes =
+        QStringLiteral("Text1 Text2 Text3 Text8 Text9 Text4 Text5 Text6 Text7")
+            .split(QLatin1Char(' '));
+    QTest::newRow("run hidden, skipped") << false << boxes;
+    QTest::newRow("run shown, last") << true << boxes + QStringList{QStringLiteral("Command1")};
   }
 
-  void tab_reaches_run_while_it_is_shown() {
+  // The material boxes come between the web width and the steel; Tab wraps round.
+  void tab_order() {
+    QFETCH(bool, runShown);
+    QFETCH(QStringList, cycle);
     shownWindow();
-    QTest::keyClicks(control("Text1"), QStringLiteral("5"));  // an edit shows RUN
-    QVERIFY(control("Command1")->isVisible());
-    const QStringList forward = {
-        QStringLiteral("Text1"),    QStringLiteral("Text2"), QStringLiteral("Text3"),
-        QStringLiteral("Text8"),    QStringLiteral("Text9"), QStringLiteral("Text4"),
-        QStringLiteral("Text5"),    QStringLiteral("Text6"), QStringLiteral("Text7"),
-        QStringLiteral("Command1"), QStringLiteral("Text1")};
-    QCOMPARE(focusWalk(10, Qt::NoModifier), forward);
+    if (runShown) {
+      QTest::keyClicks(control("Text1"), QStringLiteral("5"));  // an edit shows RUN
+    }
+    QCOMPARE(control("Command1")->isVisible(), runShown);
+    const QStringList forward = cycle + QStringList{cycle.first()};
+    QCOMPARE(focusWalk(cycle.size(), Qt::NoModifier), forward);
     QStringList backward = forward;
     std::reverse(backward.begin(), backward.end());
-    QCOMPARE(focusWalk(10, Qt::ShiftModifier), backward);
+    QCOMPARE(focusWalk(cycle.size(), Qt::ShiftModifier), backward);
   }
 
   void frames_and_labels_take_no_focus() {
