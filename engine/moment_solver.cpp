@@ -68,24 +68,23 @@ bool nearlyBalanced(const Trial& t) {
   return std::fabs(t.imbalance) <= kRelativeBalance * (std::fabs(t.sumT) + std::fabs(t.sumC));
 }
 
-SolveResult unsolved(SectionRecord& s, SolveStatus status, int passes, const char* reason) {
-  if (passes == 0) {
-    s.Mn = 0;
-    s.Cc = 0;
-    s.yc = 0;
-  }
+// Ended before any pass: nothing of an earlier solve is left standing.
+SolveResult withoutPasses(SectionRecord& s, SolveStatus status, const char* reason) {
+  s.Mn = 0;
+  s.Cc = 0;
+  s.yc = 0;
   s.failureCondition.clear();
-  return {status, passes, 0, 0, 0, reason};
+  return {status, 0, 0, 0, 0, reason};
 }
 
 }  // namespace
 
 SolveResult solveSection(SectionRecord& s) {
   if (!inputsFinite(s)) {
-    return unsolved(s, SolveStatus::InvalidInput, 0, kReasonNotFinite);
+    return withoutPasses(s, SolveStatus::InvalidInput, kReasonNotFinite);
   }
   if (!(s.d > 0)) {
-    return unsolved(s, SolveStatus::InvalidInput, 0, kReasonDNotPositive);
+    return withoutPasses(s, SolveStatus::InvalidInput, kReasonDNotPositive);
   }
 
   double cLow = 0;
@@ -111,18 +110,15 @@ SolveResult solveSection(SectionRecord& s) {
     }
   }
   if (passes == 0) {
-    return unsolved(s, SolveStatus::NoConvergence, 0, kReasonNoBalance);
+    return withoutPasses(s, SolveStatus::NoConvergence, kReasonNoBalance);  // d too small to halve
   }
 
   s.Mn = last.MnNmm / kNmmPerkNm;
   const double beta1 = laws::beta1(s.fc);
   const double ab = ((beta1 * 600) * s.d) / (600 + s.fy);
   if (!withinTolerance && !nearlyBalanced(last)) {
-    SolveResult result = unsolved(s, SolveStatus::NoConvergence, passes, kReasonNoBalance);
-    result.c = last.c;
-    result.a = last.a;
-    result.ab = ab;
-    return result;
+    s.failureCondition.clear();  // no verdict without a balance
+    return {SolveStatus::NoConvergence, passes, last.c, last.a, ab, kReasonNoBalance};
   }
   s.failureCondition = last.a <= ab ? kUnderReinforced : kOverReinforced;
   return {SolveStatus::Solved, passes, last.c, last.a, ab, {}};

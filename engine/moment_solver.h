@@ -11,8 +11,8 @@ enum class SolveStatus { Solved, InvalidInput, NoConvergence };
 struct SolveResult {
   SolveStatus status;
   int passes;  // bisection passes run (0 when the input was refused)
-  double c, a,
-      ab;  // neutral-axis depth, block depth and balanced block depth of the last pass (mm)
+  // Neutral-axis depth, block depth and balanced block depth of the last pass (mm).
+  double c, a, ab;
   std::string reason;  // empty when Solved; a short text for the window otherwise
 };
 
