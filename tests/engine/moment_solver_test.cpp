@@ -150,6 +150,19 @@ TEST(MomentSolver, CompressionSteelAtTheTensionSteelDepthPullsLikeTensionSteel) 
   EXPECT_NEAR(layerBelow.Mn, tensionOnly.Mn, 1e-9 * tensionOnly.Mn);
 }
 
+// Steel at the top fibre yields in compression at every depth; with more of it than of
+// tension steel, compression exceeds tension however shallow the neutral axis.
+TEST(MomentSolver, StrongerSteelAtTheTopFibreThanBelowNeverBalances) {
+  SectionRecord s = sectionOf({400, 100, 200, 0, 3000, 450, 982, 400, 25});
+  s.failureCondition = "Under-reinforced Section";  // from an earlier solve
+  const SolveResult result = solveSection(s);
+  EXPECT_EQ(result.status, SolveStatus::NoConvergence);
+  EXPECT_EQ(result.reason, "no force balance found");
+  EXPECT_EQ(s.failureCondition, "");
+  EXPECT_GT(result.passes, 1000);  // down to the smallest depths a double holds
+  EXPECT_LE(result.passes, 1100);
+}
+
 TEST(MomentSolver, LeavesTheInputsAsTheyWere) {
   SectionRecord s = sectionOf(kFlangeBlock);
   solveSection(s);
