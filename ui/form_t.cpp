@@ -136,7 +136,7 @@ formT::formT(std::filesystem::path defaultsFile, QWidget* parent)
   setWindowTitle(kCaption);
   setFont(windowFont());
   setWindowIcon(programIcon());
-  setFixedSize(kWidth, kInputChangedHeight);
+  setClientHeight(kInputChangedHeight);
   createControls();
   setFocusOrder();
   connectSignals();

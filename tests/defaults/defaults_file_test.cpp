@@ -134,11 +134,15 @@ class TemporaryFolder {
   fs::path path_;
 };
 
-class DefaultsFileTest : public testing::Test {
+// A default.txt of its own for each test, in a folder removed afterwards.
+template <typename Base = testing::Test>
+class InOwnFolder : public Base {
  protected:
   TemporaryFolder folder_;
   const fs::path file_ = folder_.path() / "default.txt";
 };
+
+using DefaultsFileTest = InOwnFolder<>;
 
 template <typename Row>
 std::string rowName(const testing::TestParamInfo<Row>& info) {
@@ -157,11 +161,7 @@ void PrintTo(const AcceptedLayout& row, std::ostream* out) {
   *out << row.name;
 }
 
-class DefaultsAcceptedLayoutTest : public testing::TestWithParam<AcceptedLayout> {
- protected:
-  TemporaryFolder folder_;
-  const fs::path file_ = folder_.path() / "default.txt";
-};
+using DefaultsAcceptedLayoutTest = InOwnFolder<testing::TestWithParam<AcceptedLayout>>;
 
 TEST_P(DefaultsAcceptedLayoutTest, ReadsTheNineInputsAndLeavesTheResultsAlone) {
   writeBytes(file_, GetParam().bytes);
@@ -238,11 +238,7 @@ void PrintTo(const RefusedFile& row, std::ostream* out) {
   *out << row.name;
 }
 
-class DefaultsRefusedFileTest : public testing::TestWithParam<RefusedFile> {
- protected:
-  TemporaryFolder folder_;
-  const fs::path file_ = folder_.path() / "default.txt";
-};
+using DefaultsRefusedFileTest = InOwnFolder<testing::TestWithParam<RefusedFile>>;
 
 TEST_P(DefaultsRefusedFileTest, SaysWhichValueIsWrongAndLeavesTheRecordAsItWas) {
   writeBytes(file_, GetParam().bytes);
@@ -614,13 +610,10 @@ void expectRoundTrip(double value, const fs::path& file) {
   expectInputs(s, inputs);
 }
 
-class DefaultsRoundTripTest : public testing::TestWithParam<AwkwardValue> {
- protected:
-  TemporaryFolder folder_;
-};
+using DefaultsRoundTripTest = InOwnFolder<testing::TestWithParam<AwkwardValue>>;
 
 TEST_P(DefaultsRoundTripTest, ReadsBackEveryValueBitForBit) {
-  expectRoundTrip(GetParam().value, folder_.path() / "default.txt");
+  expectRoundTrip(GetParam().value, file_);
 }
 
 INSTANTIATE_TEST_SUITE_P(AwkwardValues, DefaultsRoundTripTest, testing::ValuesIn(kAwkwardValues),
