@@ -1,6 +1,7 @@
-# Makes the page folder PAGE from the sources in SOURCE: the module MODULE, gzip-compressed
-# and written in base64, takes the place of @TBEAM_MODULE@ in the script, and the version
-# VERSION that of @TBEAM_VERSION@ in every file. Run with cmake -P.
+# Makes the page folder PAGE from the sources in SOURCE: the script is the figures' layout,
+# their drawing and the page's own script in one file; the module MODULE, gzip-compressed
+# and written in base64, takes the place of @TBEAM_MODULE@ in it, and the version VERSION
+# that of @TBEAM_VERSION@ in every file. Run with cmake -P.
 
 foreach(variable IN ITEMS MODULE SOURCE PAGE VERSION GZIP BASE64)
   if(NOT DEFINED ${variable})
@@ -19,8 +20,15 @@ if(NOT status EQUAL 0 OR encoded STREQUAL "")
 endif()
 
 file(MAKE_DIRECTORY ${PAGE})
+set(index.html_parts index.html)
+set(tbeam.css_parts tbeam.css)
+set(tbeam.js_parts figures.js drawing.js tbeam.js)
 foreach(name IN ITEMS index.html tbeam.css tbeam.js)
-  file(READ ${SOURCE}/${name} text)
+  set(text "")
+  foreach(part IN LISTS ${name}_parts)
+    file(READ ${SOURCE}/${part} part_text)
+    string(APPEND text "${part_text}")
+  endforeach()
   string(REPLACE "@TBEAM_VERSION@" "${VERSION}" text "${text}")
   string(REPLACE "@TBEAM_MODULE@" "${encoded}" text "${text}")
   file(WRITE ${PAGE}/${name} "${text}")

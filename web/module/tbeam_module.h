@@ -6,12 +6,23 @@
 // passes doubles as they are; the module answers with doubles and with pointers to UTF-8
 // texts that stay valid until the next call that changes them.
 //
-// A computation: set the nine inputs (and any options), run, then read its fields. A field
-// is one of tbeam-calc's result columns under the same name ("status", "Mn", "c", ...) or
-// one of the page's own: "resultText" (Mn as the window shows it, "00.00"; empty when
-// there is no result), "summary" (the result's key values in a few lines) and "document"
-// (the calculation sheet as plain text, made when first asked for). The script learns the
-// fields by name, so a field added here needs no change to the way it reads them.
+// A computation: set the nine inputs (and any options and demand), run, then read its
+// fields. A field is one of tbeam-calc's result columns under the same name ("status",
+// "Mn", "c", ...) or one of the page's own:
+// - "resultText" (Mn as the window shows it, "00.00"; empty when there is no result) and
+//   "verdict" (the window's failure condition, or why there is no result);
+// - "summary" (the checks summary and key values, a line each), "titleLine" (the title
+//   block in one line, for every printed page);
+// - "document" (the calculation sheet as plain text), "html" (the same as the content of
+//   an HTML body, escaped, its figures' place marked) and "figures" (what the diagrams
+//   draw, as JSON: web/module/page_figures.h), each made when first asked for;
+// - with a demand: "demandLine" (the checks summary's line for flexure), "demandVerdict"
+//   (its word, OK or NOT OK), "demandCheck" (OK or NOT OK for every check of the moment),
+//   "demandFailed" (the failed checks, "flexure, strain limit"), "demandPhiMn",
+//   "demandUtilisation" and "demandUtilisationText", "demandAsRequired" (mm²) and
+//   "demandNote" (what the steel required is, or why there is none).
+// The script learns the fields by name, so a field added here needs no change to the way
+// it reads them.
 
 #include <cstdint>
 
@@ -39,15 +50,31 @@ TBEAM_EXPORT("tbeam_box_text") void tbeam_box_text(double value);
 TBEAM_EXPORT("tbeam_answer") const char* tbeam_answer();
 TBEAM_EXPORT("tbeam_answer_size") std::uint32_t tbeam_answer_size();
 
+// A number as tbeam-calc reads one, the whole text or nothing (readNumber): its value, 0
+// when the text is not a number, and in tbeam_answer() why not ("is not a number"), or
+// nothing when it is one.
+TBEAM_EXPORT("tbeam_read_number") double tbeam_read_number(const char* text, std::uint32_t size);
+
+// Bars as engineers write them ("4D25", "2D25+2D20", "4#8"; readBarDesignation): their
+// total area in mm², and in tbeam_answer() what they were read as ("4D25 = 1963.50 mm²");
+// or NaN, and in tbeam_answer() why the text is no designation.
+TBEAM_EXPORT("tbeam_read_bars") double tbeam_read_bars(const char* text, std::uint32_t size);
+
 // Input index (0 to 8, canonical order: bf, hf, bw, d', A's, d, As, fy, fc) of the next
 // computation. 0 for an index out of range.
 TBEAM_EXPORT("tbeam_set_input") std::int32_t tbeam_set_input(std::uint32_t index, double value);
 
 // An option of the next computation, by name; 1 when the name is known. "date": the date
-// the calculation sheet names, as ISO 8601 text.
+// the calculation sheet names, as ISO 8601 text. The title block's fields, each named as
+// its command-line option without the dashes: "project", "job", "member", "revision",
+// "made-by", "made-date", "checked-by", "checked-date". Each stays until it is set again.
 TBEAM_EXPORT("tbeam_set_option")
 std::int32_t tbeam_set_option(const char* name, std::uint32_t nameSize, const char* value,
                               std::uint32_t valueSize);
+
+// The factored sagging moment Mu (kN-m) the next computations are checked against, when
+// given is 1; none when it is 0.
+TBEAM_EXPORT("tbeam_set_demand") void tbeam_set_demand(std::int32_t given, double Mu);
 
 // Solves the section of the inputs and analyses it; the fields then describe it. Returns
 // the status: 0 solved, 1 invalid input, 2 no convergence.

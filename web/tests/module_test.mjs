@@ -85,9 +85,80 @@ async function* referenceLines(...programArgs) {
 function parseSection(fields, columns) {
   const inputs = fields.slice(2, 11).map(fromBits);
   const cells = fields.slice(11, 11 + columns.length).map(expectedCell);
-  const [resultText, verdict, summary, sheet] = fields.slice(11 + columns.length).map(unescaped);
+  const [resultText, verdict, summary, sheet, html, figures] = fields.slice(11 + columns.length).map(unescaped);
   const expected = Object.fromEntries(columns.map((name, i) => [name, cells[i]]));
-  return { name: fields[1], inputs, expected, resultText, verdict, summary, sheet };
+  return { name: fields[1], inputs, expected, resultText, verdict, summary, sheet, html, figures };
+}
+
+// The title block's options in the reference program's order (kTitleOptions).
+const TITLE_OPTIONS = ["project", "job", "member", "made-by", "made-date", "checked-by", "checked-date", "revision"];
+const NO_TITLE = Object.fromEntries(TITLE_OPTIONS.map((name) => [name, ""]));
+
+// A demand line (D) parsed: Mu, the title block, and the page's fields as the native build
+// made them.
+function parseDemand(fields) {
+  const [name, Mu, ...rest] = fields.slice(1);
+  const title = Object.fromEntries(TITLE_OPTIONS.map((option, i) => [option, unescaped(rest[i])]));
+  const [line, verdict, check, failed, phiMn, utilisation, utilisationText, asRequired, note, summary,
+    titleLine, sheet, html, figures] = rest.slice(TITLE_OPTIONS.length);
+  const number = (cell) => (cell === "-" ? null : { bits: cell });
+  return {
+    name,
+    Mu: fromBits(Mu),
+    title,
+    expected: {
+      demandLine: unescaped(line), demandVerdict: verdict, demandCheck: check, demandFailed: unescaped(failed),
+      demandPhiMn: number(phiMn), demandUtilisation: number(utilisation),
+      demandUtilisationText: utilisationText === "-" ? null : utilisationText,
+      demandAsRequired: number(asRequired), demandNote: unescaped(note), summary: unescaped(summary),
+      titleLine: unescaped(titleLine),
+    },
+    sheet: unescaped(sheet),
+    html: unescaped(html),
+    figures: unescaped(figures),
+  };
+}
+
+function sameField(got, want) {
+  return want !== null && typeof want === "object"
+    ? typeof got === "number" && bitsOf(got) === want.bits
+    : Object.is(got, want);
+}
+
+// ---- What the sheet's HTML may hold: the elements and attributes the module writes, no
+// others, so that it can carry no script, no picture and no link, whatever its texts say.
+
+const ELEMENTS = new Set(["h1", "h2", "h3", "p", "br", "b", "span", "ul", "li", "table", "thead", "tbody", "tr", "th", "td"]);
+const ATTRIBUTES = new Set(["class", "style", "align", "width", "border", "cellspacing", "cellpadding"]);
+const STYLE = /^(?:\s*(?:color: #[0-9a-f]{6}|font-weight: (?:bold|normal)|border-collapse: collapse|border-color: #[0-9a-f]{6}|margin-(?:top|left): \d+px);)+$/;
+const ENTITIES = new Set(["&amp;", "&lt;", "&gt;", "&quot;", "&nbsp;", "&#8288;"]);
+
+// What in html goes beyond that; empty when nothing does.
+function htmlBeyondItsKind(html) {
+  const found = [];
+  for (const tag of html.matchAll(/<(\/?)([^\s>\/]*)([^>]*)>/g)) {
+    const [whole, , name, rest] = tag;
+    if (!ELEMENTS.has(name)) {
+      found.push(`element ${whole}`);
+    }
+    const attributes = rest.replace(/\/$/, "").trim();
+    for (const attribute of attributes.matchAll(/([^\s=]+)="([^"]*)"|(\S+)/g)) {
+      const [text, key, value] = attribute;
+      if (!key || !ATTRIBUTES.has(key) || (key === "style" && !STYLE.test(value))) {
+        found.push(`attribute ${text} in ${whole}`);
+      }
+    }
+  }
+  const outside = html.replace(/<[^>]*>/g, "");
+  if (/[<>"]/.test(outside)) {
+    found.push("an unescaped <, > or \" in the text");
+  }
+  for (const entity of outside.matchAll(/&[^;\s]*;?/g)) {
+    if (!ENTITIES.has(entity[0])) {
+      found.push(`entity ${entity[0]}`);
+    }
+  }
+  return found;
 }
 
 // How the module's answer for a section differs from the native one; empty when it does not.
@@ -97,10 +168,7 @@ function differences(module, section, columns) {
   for (const name of columns) {
     const want = section.expected[name];
     const got = result[name];
-    const same = want !== null && typeof want === "object"
-      ? typeof got === "number" && bitsOf(got) === want.bits
-      : Object.is(got, want);
-    if (!same) {
+    if (!sameField(got, want)) {
       found.push(`${name}: ${JSON.stringify(got)} (${typeof got === "number" ? bitsOf(got) : "-"}) ` +
         `where the native build gives ${JSON.stringify(want)}`);
     }
@@ -110,10 +178,44 @@ function differences(module, section, columns) {
       found.push(`${name}: ${JSON.stringify(result[name])}, native ${JSON.stringify(section[name])}`);
     }
   }
-  if (section.sheet !== "-" && module.document() !== section.sheet) {
-    found.push("the calculation sheet differs:\n" + firstDifferentLine(module.document(), section.sheet));
-  }
+  found.push(...renderingDifferences(module, section));
   return { result, found };
+}
+
+// How the module's renderings of the last run's sheet differ from the native ones.
+function renderingDifferences(module, expected) {
+  const found = [];
+  if (expected.sheet === "-") {
+    return found;
+  }
+  if (module.document() !== expected.sheet) {
+    found.push("the calculation sheet differs:\n" + firstDifferentLine(module.document(), expected.sheet));
+  }
+  const html = module.documentHtml();
+  if (html !== expected.html) {
+    found.push("the sheet's HTML differs:\n" + firstDifferentLine(html.replaceAll("><", ">\n<"), expected.html.replaceAll("><", ">\n<")));
+  }
+  found.push(...htmlBeyondItsKind(html).map((what) => `the sheet's HTML holds ${what}`));
+  if (module.named("figures") !== expected.figures) {
+    found.push(`the figures differ: ${module.named("figures")}\n   native: ${expected.figures}`);
+  }
+  return found;
+}
+
+// How the module's check of the last section against Mu differs from the native one.
+function demandDifferences(module, inputs, demand) {
+  module.setDemand(demand.Mu);
+  const result = module.run(inputs, demand.title);
+  const found = [];
+  for (const [name, want] of Object.entries(demand.expected)) {
+    if (!sameField(result[name], want)) {
+      found.push(`${name}: ${JSON.stringify(result[name])} where the native build gives ${JSON.stringify(want)}`);
+    }
+  }
+  found.push(...renderingDifferences(module, demand));
+  module.setDemand(null);
+  module.run(inputs, NO_TITLE);
+  return found;
 }
 
 function firstDifferentLine(got, want) {
@@ -167,10 +269,13 @@ const EVERY_REGIME = [
 ];
 const LEAST_PER_REGIME = 100;
 
-// Runs every section line of the reference program through the module.
+// Runs every section line of the reference program through the module, and every check of
+// one against a demand.
 async function compareSections(module, programArgs, onSection = () => {}) {
   let columns = null;
   let count = 0;
+  let demands = 0;
+  let last = null;
   const failures = [];
   const printed = new Map();
   for await (const fields of referenceLines(...programArgs)) {
@@ -182,7 +287,18 @@ async function compareSections(module, programArgs, onSection = () => {}) {
       printed.set(fields[1], fields);
       continue;
     }
+    if (fields[0] === "D") {
+      const demand = parseDemand(fields);
+      assert.equal(demand.name, last.name, "a demand line follows its section's");
+      const found = demandDifferences(module, last.inputs, demand);
+      ++demands;
+      if (found.length > 0 && failures.length < 5) {
+        failures.push(`section ${demand.name} against Mu = ${demand.Mu}:\n  ` + found.join("\n  "));
+      }
+      continue;
+    }
     const section = parseSection(fields, columns);
+    last = section;
     const { result, found } = differences(module, section, columns);
     ++count;
     if (found.length > 0 && failures.length < 5) {
@@ -193,7 +309,7 @@ async function compareSections(module, programArgs, onSection = () => {}) {
   }
   assert.ok(columns, "the reference program wrote no header");
   assert.deepEqual(failures, [], `${failures.length > 0 ? "some" : "no"} sections differ`);
-  return count;
+  return { count, demands };
 }
 
 const cases = {};
@@ -218,7 +334,7 @@ cases["solves generated sections in every regime as the native build, bit for bi
   module.run(new Array(9).fill(0), { date: SHEET_DATE });
   const seen = new Map();
   let sheets = 0;
-  const count = await compareSections(module, ["sections", SECTION_COUNT, SEED, SHEET_EVERY], (section) => {
+  const { count, demands } = await compareSections(module, ["sections", SECTION_COUNT, SEED, SHEET_EVERY], (section) => {
     for (const regime of regimesOf(section)) {
       seen.set(regime, (seen.get(regime) ?? 0) + 1);
     }
@@ -226,6 +342,7 @@ cases["solves generated sections in every regime as the native build, bit for bi
   });
   assert.equal(count, SECTION_COUNT);
   assert.ok(sheets >= SECTION_COUNT / SHEET_EVERY, `only ${sheets} sheets compared`);
+  assert.equal(demands, sheets, "each section with its sheet is checked against a demand too");
   const rare = EVERY_REGIME.filter((regime) => (seen.get(regime) ?? 0) < LEAST_PER_REGIME);
   assert.deepEqual(rare, [], `regimes met fewer than ${LEAST_PER_REGIME} times: ` +
     JSON.stringify(Object.fromEntries(seen)));
@@ -235,7 +352,7 @@ cases["reproduces the worked and published sections"] = async () => {
   const module = await loadEngine();
   module.run(new Array(9).fill(0), { date: SHEET_DATE });
   const misses = [];
-  const count = await compareSections(module, ["references"], (section, result, printed) => {
+  const { count } = await compareSections(module, ["references"], (section, result, printed) => {
     assert.ok(printed, `no printed figures for ${section.name}`);
     const [, name, relative, c, Mn, epsT, phiMn, strainClass, failureCondition] = printed;
     const within = (got, figure) => {
@@ -252,6 +369,11 @@ cases["reproduces the worked and published sections"] = async () => {
     }
   });
   assert.ok(count >= 13, `only ${count} reference sections were read`);
+  // The check of the sheets' HTML sees what it is there to see.
+  for (const planted of ['<p onclick="steal()">x</p>', "<script>x</script>", '<img src="x"/>',
+    '<span style="background: url(x);">x</span>', "a < b", "&#106;avascript", '<table border="1" onload="x">']) {
+    assert.notDeepEqual(htmlBeyondItsKind(planted), [], planted);
+  }
   assert.deepEqual(misses, []);
 };
 

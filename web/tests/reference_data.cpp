@@ -27,11 +27,15 @@
 #include "report/calculation_sheet.h"
 #include "report/plain_text.h"
 #include "report/result_summary.h"
+#include "report/sheet_html.h"
 #include "report/sheet_stamp.h"
+#include "report/title_options.h"
 #include "tests/engine/random_sections.h"
 #include "tests/support/reference_sections.h"
 #include "text/box_text.h"
 #include "text/result_text.h"
+#include "web/module/page_demand.h"
+#include "web/module/page_figures.h"
 
 namespace tbeam::test {
 
@@ -97,13 +101,101 @@ std::string cellText(const Cell& cell) {
   return "-";
 }
 
+double between(std::mt19937_64& random, double low, double high) {
+  return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+double pick(std::mt19937_64& random, std::initializer_list<double> values) {
+  std::uniform_int_distribution<std::size_t> index(0, values.size() - 1);
+  return *(values.begin() + index(random));
+}
+
+// A title block whose fields hold what HTML, JSON and the plain text must each escape or
+// keep: quotes, angle brackets, an ampersand, a tab, letters beyond ASCII; one field empty.
+TitleBlock hostileTitle() {
+  TitleBlock title;
+  title.project = "Bridge \"Street\" <car park> & Co";
+  title.jobNumber = "1234";
+  title.member = "B-14 <script>alert(1)</script>";
+  title.revision = "C\t2";
+  title.madeBy = "A. Bé";
+  title.madeDate = "2026-01-31";
+  title.checkedDate = "2026-02-01";
+  return title;
+}
+
+// The title block's fields in the order of kTitleOptions, each escaped, for the test to give
+// the module the same.
+std::string titleFields(const TitleBlock& title) {
+  std::string line;
+  for (const TitleOption& option : kTitleOptions) {
+    line += "\t" + escaped(title.*option.field);
+  }
+  return line;
+}
+
+std::string optionalBits(const std::optional<double>& value) {
+  return value ? bits(*value) : std::string("-");
+}
+
+// The sheet as the page renders it: its plain text, its HTML and its figures, the page's
+// demand line in its summary where there is one.
+std::string sheetFields(const Calculation& calculation, const CalculationSheet& sheet) {
+  const SheetStamp stamp{"tbeam", TBEAM_VERSION, kSheetDate, {}};
+  return "\t" + escaped(sheetPlainText(sheet, stamp)) + "\t" +
+         escaped(sheetHtmlBody(sheet, &stamp, SheetFigures::Marked)) + "\t" +
+         escaped(figuresJson(calculation, sheet));
+}
+
+// What Mu the page might be given for a section: below, at, just past and above its φMn,
+// none at all, and refused.
+double drawnDemand(std::mt19937_64& random, const Calculation& calculation) {
+  const std::optional<AnalysisValues>& values = calculation.analysis.values;
+  const double phiMn = values && values->strainCheck.phiMn ? *values->strainCheck.phiMn : 0;
+  switch (std::uniform_int_distribution<int>(0, 6)(random)) {
+    case 0:
+      return 0;
+    case 1:
+      return phiMn;
+    case 2:
+      return std::nextafter(phiMn, std::numeric_limits<double>::infinity());
+    case 3:
+      return -5;
+    case 4:
+      return between(random, 0, 1.5) * phiMn;
+    default:
+      return between(random, 0, 2000);
+  }
+}
+
+// A line of the section before it checked against Mu, with the hostile title: Mu, the
+// title's fields, the page's demand fields, the summary and the sheet's renderings.
+void writeDemand(const std::string& name, const Calculation& solved, double Mu) {
+  Calculation calculation = solved;
+  calculation.title = hostileTitle();
+  CalculationSheet sheet = calculationSheet(calculation);
+  const MomentCheck check = checkSagging(calculation, Mu);
+  addDemand(sheet, calculation, check);
+  const SummaryCheck line = flexureCheck(check);
+  std::string out = "D\t" + name + "\t" + bits(Mu) + titleFields(calculation.title);
+  out += "\t" + escaped(line.text) + "\t" + verdictWord(line.verdict);
+  out += std::string("\t") + (check.check == Verdict::Ok ? "OK" : "NOT OK");
+  out += "\t" + escaped(failedChecksWords(check.failed));
+  out += "\t" + optionalBits(check.phiMn) + "\t" + optionalBits(check.utilisation);
+  out += "\t" + (check.utilisation ? utilisationText(*check.utilisation) : std::string("-"));
+  out += "\t" + optionalBits(check.required.As) + "\t" + escaped(requiredSteelNote(check));
+  out += "\t" + escaped(resultSummary(sheet)) + "\t" + escaped(sheet.titleLine);
+  std::puts((out + sheetFields(calculation, sheet)).c_str());
+}
+
 // One line: kind, name, the nine inputs, every column, the window's two texts, the summary
-// and the sheet (or "-" where it is left out).
-void writeSection(const char* kind, const std::string& name, const SectionInputs& inputs,
-                  bool withSheet) {
+// and the sheet's plain text, HTML and figures (each "-" where they are left out).
+Calculation writeSection(const char* kind, const std::string& name, const SectionInputs& inputs,
+                         bool withSheet) {
   SectionRecord section = sectionWith(inputs);
   const SolveResult result = solveSection(section);
   const Calculation calculation = calculationOf(section, result);
+  const CalculationSheet sheet = calculationSheet(calculation);
   const ResultCells cells = resultCells(outcomeOf(calculation.analysis));
   std::string line = std::string(kind) + "\t" + name;
   for (const double input : inputs) {
@@ -115,20 +207,10 @@ void writeSection(const char* kind, const std::string& name, const SectionInputs
   const bool solved = result.status == SolveStatus::Solved;
   line += "\t" + escaped(solved ? resultText(section.Mn) : std::string());
   line += "\t" + escaped(solved ? section.failureCondition : result.reason);
-  line += "\t" + escaped(resultSummary(calculationSheet(calculation)));
-  const SheetStamp stamp{"tbeam", TBEAM_VERSION, kSheetDate, {}};
-  line += "\t" + (withSheet ? escaped(sheetPlainText(calculationSheet(calculation), stamp))
-                            : std::string("-"));
+  line += "\t" + escaped(resultSummary(sheet));
+  line += withSheet ? sheetFields(calculation, sheet) : std::string("\t-\t-\t-");
   std::puts(line.c_str());
-}
-
-double between(std::mt19937_64& random, double low, double high) {
-  return std::uniform_real_distribution<double>(low, high)(random);
-}
-
-double pick(std::mt19937_64& random, std::initializer_list<double> values) {
-  std::uniform_int_distribution<std::size_t> index(0, values.size() - 1);
-  return *(values.begin() + index(random));
+  return calculation;
 }
 
 // An ordinary section pushed into one regime or onto one edge.
@@ -217,11 +299,18 @@ void writeHeader() {
   std::puts(line.c_str());
 }
 
+// Every documentEvery-th section with its sheet, and checked against a Mu.
 void writeSections(long count, std::uint64_t seed, long documentEvery) {
   writeHeader();
   std::mt19937_64 random(seed);
+  std::mt19937_64 demands(seed + 1);  // apart, so the sections stay those of the seed
   for (long i = 0; i < count; ++i) {
-    writeSection("S", std::to_string(i), drawnSection(random), i % documentEvery == 0);
+    const bool withSheet = i % documentEvery == 0;
+    const std::string name = std::to_string(i);
+    const Calculation calculation = writeSection("S", name, drawnSection(random), withSheet);
+    if (withSheet) {
+      writeDemand(name, calculation, drawnDemand(demands, calculation));
+    }
   }
 }
 
@@ -235,7 +324,8 @@ void writeReferences() {
     }
     line += std::string("\t") + reference.strainClass + "\t" + reference.failureCondition;
     std::puts(line.c_str());
-    writeSection("R", reference.name, reference.inputs, true);
+    const Calculation calculation = writeSection("R", reference.name, reference.inputs, true);
+    writeDemand(reference.name, calculation, 150);
   }
 }
 
