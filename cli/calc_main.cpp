@@ -26,8 +26,10 @@
 #include "cli/row_writer.h"
 #include "cli/text_report.h"
 #include "defaults/defaults_file.h"
+#include "engine/demand_check.h"
 #include "engine/moment_solver.h"
 #include "engine/section_analysis.h"
+#include "engine/unit_factors.h"
 #include "report/calculation.h"
 #include "text/fixed_text.h"
 #include "text/number_text.h"
@@ -85,46 +87,39 @@ bool writeSectionJson(const std::array<Cell, kInputCount>& echo, const SectionAn
   return true;
 }
 
-// tbeam-calc's own lines under the sheet's title: the profile when it is named, and for
-// US customary units the units and the moments in kip-ft, since the sheet is in SI.
-std::vector<std::string> ownNotes(const SectionAnalysis& analysis, const ScheduleOptions& options) {
-  std::vector<std::string> notes;
-  if (options.units == UnitSystem::UsCustomary) {
-    notes.push_back(joined({"Units: ", unitSystemText(options.units)}));
+// The sheet's choices of the request: its units, its profile and Mu in kN-m.
+CalculationChoices choicesOf(const CalcRequest& request) {
+  CalculationChoices choices;
+  choices.units = request.units;
+  choices.profile = &profileOf(request);
+  if (request.Mu) {
+    choices.Mu = toSi(*request.Mu, defaultUnit(request.units, Quantity::Moment));
   }
-  if (options.namesProfile) {
-    notes.push_back(joined({"Profile: ", options.profile->name}));
-  }
-  if (options.units == UnitSystem::UsCustomary && analysis.values) {
-    const auto kipFeet = [](double kNm) { return fixedText(fromSi(kNm, Unit::KipFoot), 2); };
-    std::string moments = joined({"Mn = ", kipFeet(analysis.values->Mn), " kip-ft"});
-    if (const std::optional<double> phiMn = analysis.values->strainCheck.phiMn) {
-      moments += joined({", \u03C6Mn = ", kipFeet(*phiMn), " kip-ft"});
-    }
-    notes.push_back(joined({moments, " (the sheet below is in SI)"}));
-  }
-  return notes;
+  return choices;
 }
 
 // s holds the section in SI; echo its inputs as given.
 int oneSection(SectionRecord s, const std::array<Cell, kInputCount>& echo,
                const CalcRequest& request, std::string_view source) {
-  const ScheduleOptions options = scheduleOptions(request);
-  const SolveResult result = solveSection(s, *options.profile);
-  Calculation calculation = calculationOf(s, result);
+  Calculation calculation = calculationFor(s, choicesOf(request));
   calculation.title = request.title;
   const SectionAnalysis& analysis = calculation.analysis;
   int status = kExitSolved;
   if (request.json) {
-    if (!writeSectionJson(echo, analysis, options)) {
+    if (!writeSectionJson(echo, analysis, scheduleOptions(request))) {
       return kExitTrouble;
     }
   } else {
-    status = writeOut(textReport(calculation, source, ownNotes(analysis, options)));
+    status = writeOut(textReport(calculation, source));
   }
   if (status == kExitSolved && !analysis.values) {
     message(joined({"the section was not solved: ", analysis.reason}));
     status = kExitNotAllSolved;
+  } else if (status == kExitSolved && calculation.demand &&
+             calculation.demand->check == Verdict::NotOk) {
+    message(joined(
+        {"the section fails its checks for Mu: ", failedChecksText(calculation.demand->failed)}));
+    status = kExitChecksFailed;
   }
   return status;
 }

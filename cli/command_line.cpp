@@ -25,6 +25,7 @@ struct Parser {
   std::vector<std::string_view> numbers;
   bool sawFile = false, sawCsv = false, sawHelp = false, sawVersion = false;
   bool sawNoRequired = false;
+  bool sawMu = false;
 
   void fail(std::string problem) {
     if (!problem.empty() && line.problem.empty()) {
@@ -51,6 +52,11 @@ struct Parser {
     } else if (arg == "--profile" || startsWith(arg, "--profile=")) {
       return valueOption(arg, next, "--profile", "a NAME",
                          [this](std::string_view value) { profileValue(value); });
+    } else if (arg == "--mu" || startsWith(arg, "--mu=")) {
+      return valueOption(arg, next, "--mu", "a MOMENT", [this](std::string_view value) {
+        sawMu = true;
+        muValue(value);
+      });
     } else if (arg == "--file" || startsWith(arg, "--file=")) {
       return fileOption(arg, next);
     } else if (arg == "--csv" || startsWith(arg, "--csv=")) {
@@ -97,6 +103,19 @@ struct Parser {
       return;
     }
     line.request.profile = profile;
+  }
+
+  void muValue(std::string_view value) {
+    const NumberRead read = readNumber(value);
+    if (read.problem != NumberProblem::None) {
+      fail(joined({"--mu '", value, "' ", numberProblemText(read.problem)}));
+    } else if (read.value < 0) {
+      fail(joined({"--mu '", value,
+                   "' must not be negative: give the sagging moment as a "
+                   "positive number"}));
+    } else {
+      line.request.Mu = read.value;
+    }
   }
 
   std::size_t fileOption(std::string_view arg, const std::string_view* next) {
@@ -173,6 +192,11 @@ struct Parser {
     if (anyTitleField(r.title) && (r.mode == CalcMode::Csv || r.json)) {
       fail("--project and the other title-block options apply to the text report only");
     }
+    if (sawMu && (r.mode == CalcMode::Csv || r.json)) {
+      fail(
+          "--mu applies to the text report of one section only; a schedule gives each row's "
+          "moments in its Mu and MuNeg columns");
+    }
   }
 };
 
@@ -215,8 +239,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string helpText() {
-  return R"(Usage: tbeam-calc [--json] BF HF BW DPRIME ASPRIME D AS FY FC
-  or:  tbeam-calc [--json] --file PATH
+  return R"(Usage: tbeam-calc [--json | --mu MU] BF HF BW DPRIME ASPRIME D AS FY FC
+  or:  tbeam-calc [--json | --mu MU] --file PATH
   or:  tbeam-calc [--json | --crlf] [--no-as-required] --csv [FILE]
 Solve reinforced-concrete T-beam sections with the engine of tbeam: the nominal
 moment Mn as the window shows it, the failure condition, the analysis behind
@@ -249,6 +273,14 @@ The calculation sheet of one section carries a title block, which these fill in
 (not with --json or --csv):
   --project TEXT, --job TEXT, --member TEXT, --revision TEXT,
   --made-by NAME, --made-date DATE, --checked-by NAME, --checked-date DATE
+
+With --units us the sheet of one section is written in US customary units too
+(its forces in kip, its stresses in ksi, its moments in kip-ft), and it names
+its profile. The sheet of one section can be checked against a factored moment
+(not with --json or --csv, whose rows give theirs in Mu and MuNeg):
+  --mu MU        check the section against the sagging moment MU (kN-m, or
+                   kip-ft with --units us): phiMn against it, the
+                   utilisation Mu/phiMn and the tension steel it requires
 
 Numbers are read and written with a period, whatever the locale; written
 numbers read back as the engine's exact doubles.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/code_profile.h"
 #include "engine/section_record.h"
+#include "report/sheet_units.h"
 #include "report/title_block.h"
 #include "text/units.h"
 
@@ -23,6 +25,7 @@ struct CalcRequest {
   UnitSystem units = UnitSystem::Si;  // --units: of the inputs read and the values written
   const CodeProfile* profile = nullptr;  // --profile; nullptr for the units' own
   bool findRequiredSteel = true;         // --no-as-required clears it
+  std::optional<double> Mu;              // --mu, for one section: kN-m or kip-ft by --units
 };
 
 // The profile a request solves with: the one --profile names, else aci318-19-us for US

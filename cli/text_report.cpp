@@ -11,8 +11,7 @@
 
 namespace tbeam {
 
-std::string textReport(const Calculation& calculation, std::string_view source,
-                       const std::vector<std::string>& ownNotes) {
+std::string textReport(const Calculation& calculation, std::string_view source) {
   std::vector<std::string> notes;
   if (!source.empty()) {
     notes.push_back(joined({"Section from ", source}));
@@ -21,7 +20,6 @@ std::string textReport(const Calculation& calculation, std::string_view source,
   if (const int passes = calculation.result.passes; passes > 0) {
     notes.push_back(joined({"Bisection passes: ", std::to_string(passes)}));
   }
-  notes.insert(notes.end(), ownNotes.begin(), ownNotes.end());
   const SheetStamp stamp{"tbeam-calc", TBEAM_VERSION, {}, std::move(notes)};
   return sheetPlainText(calculationSheet(calculation), stamp, kTerminalWidth);
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "report/calculation.h"
 
@@ -14,9 +13,8 @@ inline constexpr std::size_t kTerminalWidth = 80;
 
 // The calculation sheet of one section for a person to read, at 80 columns: the same
 // sheet the window's view, PDF and copy show, stamped with tbeam-calc's name and version,
-// where the section came from (source; nothing when it came from the arguments), the
-// passes the solver ran, and the caller's own lines after them.
-std::string textReport(const Calculation& calculation, std::string_view source,
-                       const std::vector<std::string>& ownNotes = {});
+// where the section came from (source; nothing when it came from the arguments) and the
+// passes the solver ran.
+std::string textReport(const Calculation& calculation, std::string_view source);
 
 }  // namespace tbeam

@@ -149,12 +149,11 @@ TEST(UsExamples, TheSectionOfTheIssueGivesItsHandWorkedMoment) {
 
   std::vector<std::string> text = {"--units", "us"};
   text.insert(text.end(), section.begin(), section.end());
-  const std::vector<std::string> lines = test::logicalLines(calc(text).out);
-  for (const std::string& line : {std::string("Units: US customary (in, in\u00B2, psi, kip-ft)"),
-                                  std::string("Profile: aci318-19-us"),
-                                  std::string("Mn = 656.87 kip-ft, \u03C6Mn = 591.18 kip-ft (the "
-                                              "sheet below is in SI)")}) {
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  // The sheet names its profile and units and writes its moments in kip-ft.
+  const std::string sheet = calc(text).out;
+  for (const char* said : {"Code profile: aci318-19-us (ACI 318-19 in inch-pound units)",
+                           "Units:        US customary: in, in\u00B2, psi", "591.18 kip-ft"}) {
+    EXPECT_NE(sheet.find(said), std::string::npos) << said;
   }
 }
 
@@ -325,11 +324,9 @@ TEST(Profiles, TheCodesProfileInSiIsNamedAndGivesTheCodesDepth) {
       << book.source;
   arguments.erase(arguments.begin());
   arguments.insert(arguments.begin(), {"--profile", "aci318-19"});
-  const std::vector<std::string> lines = test::logicalLines(calc(arguments).out);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Profile: aci318-19"), lines.end());
-  EXPECT_EQ(
-      std::find(lines.begin(), lines.end(), "Units: US customary (in, in\u00B2, psi, kip-ft)"),
-      lines.end());
+  const std::string sheet = calc(arguments).out;
+  EXPECT_NE(sheet.find("Code profile: aci318-19 (ACI 318-19 in SI units)"), std::string::npos);
+  EXPECT_NE(sheet.find("Units:        SI: mm, mm\u00B2, MPa, kN, kN-m"), std::string::npos);
 }
 
 TEST(Profiles, AnyProfileMayBeNamedWithUsUnits) {
