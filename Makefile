@@ -19,10 +19,11 @@ test: build
 
 bench: deps
 	cmake --preset release
-	cmake --build --preset release --target solver_bench demand_bench csv_bench
+	cmake --build --preset release --target solver_bench demand_bench csv_bench number_bench
 	./build/release/bench/solver_bench
 	./build/release/bench/demand_bench
 	./build/release/bench/csv_bench
+	./build/release/bench/number_bench
 
 asan: deps
 	cmake --preset asan

@@ -2,6 +2,8 @@
 // the program must reach a third of the solver's sections per second. It reads and solves
 // on one thread while another writes, so on two cores its rate is above its one-thread
 // rate; both are shown, and its processor time. Exits 1 when the program is too slow.
+// Then a schedule of a tenth as many beams with bars and both moments, checked with the
+// search for the steel required and without it.
 //
 //   csv_bench [SECTIONS]        default 1000000
 #include <fcntl.h>
@@ -13,10 +15,12 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -66,6 +70,47 @@ std::string csvOf(const std::vector<tbeam::SectionInputs>& sections) {
   return text;
 }
 
+// Beams as a schedule gives them: a mark, the section, bars as engineers write them (one or
+// two layers, mixed sizes, # sizes), and moments of a half to one and a fifth of a rough
+// capacity As·fy·0.85·d, so that some fail.
+std::string scheduleOf(std::size_t count) {
+  std::mt19937_64 random(20261223);
+  const auto uniform = [&](double low, double high) {
+    return std::round(std::uniform_real_distribution<double>(low, high)(random));
+  };
+  struct Bars {
+    const char* text;
+    double area;  // mm2, roughly
+  };
+  constexpr Bars kBottom[] = {{"3D16", 603},         {"4D20", 1257},        {"4D25", 1963},
+                              {"4D25 + 2D20", 2592}, {"4D25 / 2D20", 2592}, {"3#8", 1530},
+                              {"5D25 / 3D25", 3927}, {"2D32 + 2D25", 2590}};
+  constexpr Bars kTop[] = {{"2D12", 226}, {"2D16", 402}, {"3D16", 603}, {"3D20", 942}};
+  std::string text = "mark,bf,hf,bw,h,cover,stirrup,bottom,top,fy,fc,Mu,MuNeg\n";
+  char number[32];
+  const auto put = [&](double x) {
+    text += ',';
+    text.append(number, std::to_chars(number, number + sizeof number, x).ptr);
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const double bw = uniform(250, 450), h = uniform(450, 900);
+    const Bars& bottom = kBottom[random() % std::size(kBottom)];
+    const Bars& top = kTop[random() % std::size(kTop)];
+    const double fy = random() % 2 == 0 ? 420 : 500;
+    text += "B-" + std::to_string(i + 1);
+    for (const double x : {uniform(bw, 2000), uniform(100, 200), bw, h, 40.0, 10.0}) {
+      put(x);
+    }
+    text.append(",").append(bottom.text).append(",").append(top.text);
+    put(fy);
+    put(uniform(25, 45));
+    put(uniform(50, 120) / 100 * (bottom.area * fy * 0.85 * (h - 70)) / 1e6);
+    put(uniform(50, 120) / 100 * (top.area * fy * 0.85 * (h - 60)) / 1e6);
+    text += '\n';
+  }
+  return text;
+}
+
 class NullSink final : public tbeam::ByteSink {
  public:
   bool writeAll(std::string_view text) override {
@@ -99,12 +144,13 @@ double solverAlone(const std::vector<tbeam::SectionInputs>& sections) {
   return seconds;
 }
 
-double csvInProcess(const std::string& csv, tbeam::OutputFormat format, bool twoThreads) {
+double csvInProcess(const std::string& csv, tbeam::OutputFormat format, bool twoThreads,
+                    const tbeam::ScheduleOptions& schedule = {}) {
   return bestSeconds([&] {
     tbeam::StringSource in(csv);
     NullSink out;
     const tbeam::BatchReport report =
-        tbeam::runBatch(in, out, {format, false, twoThreads ? 0u : 1u});
+        tbeam::runBatch(in, out, {format, false, twoThreads ? 0u : 1u, schedule});
     if (report.end != tbeam::BatchEnd::Finished) {
       std::fprintf(stderr, "csv_bench: the batch ended early: %s\n", report.message.c_str());
       std::exit(2);
@@ -181,6 +227,21 @@ int main(int argc, char** argv) {
   std::printf("  (its processor time: %.3f s, %.2f times the solver's)\n", program.cpuSeconds,
               program.cpuSeconds / solver);
   std::filesystem::remove(file);
+
+  const std::size_t beams = std::max<std::size_t>(count / 10, 1);
+  const std::string schedule = scheduleOf(beams);
+  std::printf("\n%zu generated beams with bars, Mu and MuNeg, %zu bytes of CSV\n", beams,
+              schedule.size());
+  tbeam::ScheduleOptions checkOnly;
+  checkOnly.findRequiredSteel = false;
+  report("schedule, one thread", beams, csvInProcess(schedule, tbeam::OutputFormat::Csv, false),
+         solverRate);
+  report("schedule, a worker per core", beams,
+         csvInProcess(schedule, tbeam::OutputFormat::Csv, true), solverRate);
+  report("schedule without AsRequired, one thread", beams,
+         csvInProcess(schedule, tbeam::OutputFormat::Csv, false, checkOnly), solverRate);
+  report("schedule without AsRequired, per core", beams,
+         csvInProcess(schedule, tbeam::OutputFormat::Csv, true, checkOnly), solverRate);
 
   const double share = (static_cast<double>(count) / program.wallSeconds) / solverRate;
   if (share < 1.0 / 3) {

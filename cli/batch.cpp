@@ -81,7 +81,8 @@ void Batch::run(const HeaderLayout& layout, const BatchOptions& options,
   const auto solve = [&](BatchChunk& chunk, unsigned worker) {
     std::unique_ptr<ChunkSolver>& solver = solvers[worker];
     if (!solver) {
-      solver = std::make_unique<ChunkSolver>(layout, options.format, options.crlf, columns);
+      solver = std::make_unique<ChunkSolver>(layout, options.format, options.crlf, columns,
+                                             options.schedule);
     }
     solver->solveAndWrite(chunk);
   };
@@ -206,6 +207,11 @@ void Batch::finish(BatchReport& report) {
   report.unsolved = counts_.unsolved;
   report.firstFailedLine = counts_.firstFailedLine;
   report.firstFailedReason = std::move(counts_.firstFailedReason);
+  report.ok = counts_.ok;
+  report.notOk = counts_.notOk;
+  report.worstUtilisation = counts_.worstUtilisation;
+  report.worstLine = counts_.worstLine;
+  report.worstMark = std::move(counts_.worstMark);
 }
 
 // The cores this process may run on, which a container or taskset may make fewer than
@@ -229,7 +235,7 @@ BatchReport failed(BatchEnd end, std::string message) {
 }
 
 OutputColumns outputColumns(const HeaderLayout& layout) {
-  OutputColumns columns;
+  OutputColumns columns(layout.plan.names);
   for (const std::uint32_t column : layout.passThroughColumns) {
     columns.addPassThrough(layout.name(column));
   }
@@ -247,7 +253,7 @@ BatchReport readAndSolve(ByteSource& in, ByteSink& out, const BatchOptions& opti
     }
     return failed(BatchEnd::BadInput, "the input is empty: no header");
   }
-  HeaderCheck header = checkHeader(std::move(record));
+  HeaderCheck header = checkHeader(std::move(record), options.schedule);
   if (!header.layout) {
     return failed(BatchEnd::BadInput, std::move(header.problem));
   }
@@ -263,6 +269,7 @@ BatchReport readAndSolve(ByteSource& in, ByteSink& out, const BatchOptions& opti
   const unsigned workers =
       options.workers != 0 ? options.workers : std::clamp(usableCores(), 1u, kMostWorkers);
   BatchReport report;
+  report.checked = layout.plan.demands;
   Batch(reader, out, observer).run(layout, options, columns, workers, report);
   if (report.end == BatchEnd::Finished && reader.error()) {
     report.end = BatchEnd::ReadFailed;

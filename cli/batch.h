@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "cli/batch_columns.h"
 #include "cli/byte_stream.h"
 #include "cli/row_writer.h"
 
@@ -10,12 +12,18 @@
 namespace tbeam {
 
 struct BatchOptions {
-  OutputFormat format = OutputFormat::Csv;
-  bool crlf = false;  // CSV lines end in CR LF rather than LF
+  // Written out so that callers may give the first few alone: {format, crlf, workers}.
+  BatchOptions(OutputFormat format = OutputFormat::Csv, bool crlf = false, unsigned workers = 0,
+               ScheduleOptions schedule = {})
+      : format(format), crlf(crlf), workers(workers), schedule(schedule) {}
+
+  OutputFormat format;
+  bool crlf;  // CSV lines end in CR LF rather than LF
   // Threads that solve and format rows while the calling thread reads and writes them in
   // order: 0 for one per core (up to 8), 1 for none besides the caller. The output is the
   // same whatever the number.
-  unsigned workers = 0;
+  unsigned workers;
+  ScheduleOptions schedule;  // units, profile, the steel required
 };
 
 // Told on the calling thread, as rows are written, for a progress line.
@@ -36,6 +44,13 @@ struct BatchReport {
   std::uint64_t unsolved = 0;         // no convergence
   std::uint64_t firstFailedLine = 0;  // line of the first row not solved, 0 if none
   std::string firstFailedReason;
+  // Where the header named moments: the solved rows that passed every check and those that
+  // did not, and the largest utilisation with its row's line and mark (empty for none).
+  bool checked = false;
+  std::uint64_t ok = 0, notOk = 0;
+  std::optional<double> worstUtilisation;
+  std::uint64_t worstLine = 0;
+  std::string worstMark;
 };
 
 // Reads the header, then every row to the end; a row that cannot be read or solved is

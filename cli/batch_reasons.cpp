@@ -8,8 +8,8 @@
 
 namespace tbeam {
 
-std::string quoted(std::string_view field) {
-  std::string text = "\"";
+std::string shown(std::string_view field) {
+  std::string text;
   std::size_t length = field.size();
   if (length > kQuotedLimit) {
     length = kQuotedLimit;
@@ -20,8 +20,12 @@ std::string quoted(std::string_view field) {
   for (const char c : field.substr(0, length)) {
     text.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
   }
-  text += length < field.size() ? "...\"" : "\"";
+  text += length < field.size() ? "..." : "";
   return text;
+}
+
+std::string quoted(std::string_view field) {
+  return joined({"\"", shown(field), "\""});
 }
 
 std::string linePrefix(std::uint64_t line) {

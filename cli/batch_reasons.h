@@ -17,6 +17,8 @@ inline constexpr std::size_t kQuotedLimit = 40;
 // A field in double quotes for a one-line reason: cut to kQuotedLimit bytes at a character
 // boundary, with "..." when it was cut, line breaks and other control characters as '?'.
 std::string quoted(std::string_view field);
+// The same without the quotes, for a field that is a name: a beam's mark.
+std::string shown(std::string_view field);
 
 std::string linePrefix(std::uint64_t line);                        // "line 12"
 std::string columnPrefix(std::uint64_t line, std::size_t column);  // "line 12, column 3"

@@ -1,9 +1,12 @@
 #include "cli/batch_rows.h"
 
+#include <span>
 #include <string>
 #include <utility>
 
+#include "cli/batch_demands.h"
 #include "cli/batch_reasons.h"
+#include "engine/lane_solver.h"
 #include "engine/moment_solver.h"
 #include "text/number_text.h"
 #include "text/text_join.h"
@@ -39,42 +42,6 @@ std::string rowProblem(const CsvRecord& record, const HeaderLayout& layout) {
   return {};
 }
 
-std::string numberProblem(const CsvRecord& record, const HeaderLayout& layout, std::size_t input,
-                          const NumberRead& read) {
-  const std::size_t column = layout.inputColumn[input];
-  const std::string where =
-      joined({columnPrefix(record.line, column), " (", layout.name(column), ")"});
-  if (read.problem == NumberProblem::Empty) {
-    return joined({where, " is empty"});
-  }
-  return joined({where, ": ", quoted(record.field(column)), " ", numberProblemText(read.problem)});
-}
-
-// Fills the input cells from the row, every one of them (absent where the row is short);
-// returns the first unreadable value's reason.
-std::string readInputs(const HeaderLayout& layout, const CsvRecord& record, InputCells& inputs,
-                       SectionInputs& values) {
-  std::string problem;
-  for (std::size_t i = 0; i < kInputCount; ++i) {
-    const std::size_t column = layout.inputColumn[i];
-    if (column >= record.fieldCount()) {
-      inputs[i] = Cell::absent();
-      continue;
-    }
-    const NumberRead read = readNumber(record.field(column));
-    values[i] = read.value;
-    if (read.problem == NumberProblem::None) {
-      inputs[i] = Cell::of(read.value);
-    } else {
-      inputs[i] = Cell::unreadable(record.field(column));
-      if (problem.empty()) {
-        problem = numberProblem(record, layout, i, read);
-      }
-    }
-  }
-  return problem;
-}
-
 }  // namespace
 
 void RowCounts::count(const SectionOutcome& outcome, std::uint64_t line) {
@@ -96,30 +63,56 @@ void RowCounts::count(const SectionOutcome& outcome, std::uint64_t line) {
   }
 }
 
+void RowCounts::countCheck(const BeamCheck& beam, std::uint64_t line, std::string_view mark) {
+  ++(beam.check == Verdict::Ok ? ok : notOk);
+  const std::optional<double> worst = tbeam::worstUtilisation(beam);
+  if (worst && (!worstUtilisation || *worst > *worstUtilisation)) {
+    worstUtilisation = worst;
+    worstLine = line;
+    worstMark.assign(mark);
+  }
+}
+
 void RowCounts::add(const RowCounts& later) {
   rows += later.rows;
   solved += later.solved;
   invalid += later.invalid;
   unsolved += later.unsolved;
+  ok += later.ok;
+  notOk += later.notOk;
   if (firstFailedLine == 0) {
     firstFailedLine = later.firstFailedLine;
     firstFailedReason = later.firstFailedReason;
   }
+  if (later.worstUtilisation &&
+      (!worstUtilisation || *later.worstUtilisation > *worstUtilisation)) {
+    worstUtilisation = later.worstUtilisation;
+    worstLine = later.worstLine;
+    worstMark = later.worstMark;
+  }
 }
 
 ChunkSolver::ChunkSolver(const HeaderLayout& layout, OutputFormat format, bool crlf,
-                         const OutputColumns& columns)
-    : layout_(layout), writer_(buffer_, format, crlf, columns) {}
+                         const OutputColumns& columns, const ScheduleOptions& options)
+    : layout_(layout), options_(options), writer_(buffer_, format, crlf, columns) {}
 
 void ChunkSolver::solveAndWrite(BatchChunk& chunk) {
   chunk.text.clear();
   chunk.counts = {};
   sink_.target(chunk.text);
+  const std::size_t sections = readRows(chunk);
+  solveSections(std::span(sections_).first(sections), std::span(results_).first(sections),
+                *options_.profile);
+  std::size_t section = 0;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     CsvRecord& record = chunk.records[i];
-    solveRow(record);
-    writeRow(record);
+    ReadRow& row = rows_[i];
+    finishRow(row, section);
+    writeRow(record, row);
     chunk.counts.count(outcome_, record.line);
+    if (beam_) {
+      chunk.counts.countCheck(*beam_, record.line, markOf(record));
+    }
     if (record.footprint() > kKeptRecordBytes) {
       record.release();
     }
@@ -127,31 +120,84 @@ void ChunkSolver::solveAndWrite(BatchChunk& chunk) {
   buffer_.flush();
 }
 
-// Parses the record and, when it reads, gives it to the engine.
-void ChunkSolver::solveRow(const CsvRecord& record) {
-  reason_ = rowProblem(record, layout_);
-  SectionInputs values{};
-  std::string inputProblem = readInputs(layout_, record, inputs_, values);
-  if (reason_.empty()) {
-    reason_ = std::move(inputProblem);
+// Reads every row of the chunk; the sections of those that read are the first of
+// sections_, as many as it returns.
+std::size_t ChunkSolver::readRows(const BatchChunk& chunk) {
+  if (rows_.size() < chunk.count) {
+    rows_.resize(chunk.count);
+    sections_.resize(chunk.count);
+    results_.resize(chunk.count);
   }
-  if (!reason_.empty()) {
-    outcome_ = unreadRow(reason_);
-    return;
+  std::size_t sections = 0;
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    readRow(chunk.records[i], rows_[i], sections);
   }
-  setInputs(section_, values);
-  const SolveResult result = solveSection(section_);
-  analysis_ = analyseSection(section_, result);
-  outcome_ = outcomeOf(analysis_);
+  return sections;
 }
 
-void ChunkSolver::writeRow(const CsvRecord& record) {
+// Parses the record and fills its input cells; when it reads, its section is the next of
+// sections_.
+void ChunkSolver::readRow(const CsvRecord& record, ReadRow& row, std::size_t& sections) {
+  // Without a schedule, the nine inputs and the results are every cell, and each is set.
+  if (layout_.plan.schedule) {
+    for (const Column column : layout_.plan.columns) {
+      row.cells[at(column)] = Cell::absent();
+    }
+    row.schedule = {};
+  }
+  row.reason = rowProblem(record, layout_);
+  std::string inputProblem = readScheduleRow(layout_, record, options_, row.cells, row.schedule);
+  if (row.reason.empty()) {
+    row.reason = std::move(inputProblem);
+  }
+  if (row.reason.empty()) {
+    setInputs(sections_[sections++], row.schedule.inputs);
+  }
+}
+
+// The one place a solved row is analysed and checked against its moments; fills the rest of
+// its cells.
+void ChunkSolver::finishRow(ReadRow& row, std::size_t& section) {
+  beam_.reset();
+  if (row.reason.empty()) {
+    const SectionRecord& solved = sections_[section];
+    analysis_ = analyseSection(solved, results_[section], row.schedule.dt);
+    outcome_ = outcomeOf(analysis_);
+    ++section;
+    if (layout_.plan.demands && analysis_.values) {
+      beam_ =
+          checkBeam(solved, row.schedule.depths, row.schedule.demands, scratch_, *options_.profile);
+    }
+    if (row.schedule.dt) {
+      row.cells[at(Column::Dt)] = Cell::of(*row.schedule.dt);  // in SI, as the results
+    }
+  } else {
+    outcome_ = unreadRow(row.reason);
+  }
+  RowCells& cells = row.cells;
+  fillResultCells(outcome_, std::span<Cell, kResultColumnCount>(&cells[at(Column::Status)],
+                                                                kResultColumnCount));
+  if (beam_) {
+    fillDemandCells(*beam_, row.schedule.depths, cells);
+  }
+  if (layout_.plan.has(Column::Profile)) {
+    cells[at(Column::Profile)] = Cell::textOf(options_.profile->name);
+  }
+  convertFromSi(cells, layout_.plan);
+}
+
+std::string_view ChunkSolver::markOf(const CsvRecord& record) const {
+  const std::uint32_t column = layout_.markColumn;
+  return column < record.fieldCount() ? record.field(column) : std::string_view();
+}
+
+void ChunkSolver::writeRow(const CsvRecord& record, const ReadRow& row) {
   writer_.startRow();
   for (const std::uint32_t column : layout_.passThroughColumns) {
     writer_.passThrough(column < record.fieldCount() ? Cell::textOf(record.field(column))
                                                      : Cell::absent());
   }
-  writer_.finishRow(inputs_, resultCells(outcome_));
+  writer_.finishRow(row.cells, layout_.plan.columns);
 }
 
 }  // namespace tbeam

@@ -3,14 +3,20 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/batch_columns.h"
 #include "cli/batch_header.h"
+#include "cli/batch_schedule.h"
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
 #include "cli/result_columns.h"
 #include "cli/row_writer.h"
+#include "engine/demand_check.h"
+#include "engine/moment_solver.h"
 #include "engine/section_analysis.h"
 #include "engine/section_record.h"
 
@@ -23,9 +29,18 @@ struct RowCounts {
   std::uint64_t rows = 0, solved = 0, invalid = 0, unsolved = 0;
   std::uint64_t firstFailedLine = 0;  // of the first row not solved; 0 when every row was
   std::string firstFailedReason;
+  // Of the solved rows checked against their moments: how many passed every check, how many
+  // did not, and the largest utilisation of any moment, with its row's line and mark (the
+  // first row of that utilisation; the mark empty where the row has none).
+  std::uint64_t ok = 0, notOk = 0;
+  std::optional<double> worstUtilisation;
+  std::uint64_t worstLine = 0;
+  std::string worstMark;
 
   void count(const SectionOutcome& outcome, std::uint64_t line);
-  // Adds the counts of rows that came after these; the first failure stays the earlier one.
+  void countCheck(const BeamCheck& beam, std::uint64_t line, std::string_view mark);
+  // Adds the counts of rows that came after these; the first failure and the first row of
+  // the worst utilisation stay the earlier ones.
   void add(const RowCounts& later);
 };
 
@@ -42,12 +57,15 @@ struct BatchChunk {
   RowCounts counts;
 };
 
-// Solves the rows of a chunk and writes their output rows into its text, counting them.
-// One for each thread that does this; it keeps what it needs from row to row.
+// Solves the rows of a chunk and writes their output rows into its text, counting them:
+// first every row is read, then the sections of the rows that read are solved together
+// in the processor's vector lanes (solveSections, bit for bit solveSection), then each
+// row is analysed, checked against its moments and written in turn. One for each thread
+// that does this; it keeps what it needs from chunk to chunk.
 class ChunkSolver {
  public:
   ChunkSolver(const HeaderLayout& layout, OutputFormat format, bool crlf,
-              const OutputColumns& columns);
+              const OutputColumns& columns, const ScheduleOptions& options);
   ChunkSolver(const ChunkSolver&) = delete;
   ChunkSolver& operator=(const ChunkSolver&) = delete;
 
@@ -67,20 +85,36 @@ class ChunkSolver {
     std::string* text_ = nullptr;
   };
 
-  void solveRow(const CsvRecord& record);
-  void writeRow(const CsvRecord& record);
+  // A row of the chunk, read: its cells, which point into its record (those of the inputs
+  // filled as it is read, the others as it is written), what it gives the engine, and why
+  // it never reaches the engine, empty when it does.
+  struct ReadRow {
+    RowCells cells{};
+    ScheduleRow schedule;
+    std::string reason;
+  };
+
+  std::size_t readRows(const BatchChunk& chunk);
+  void readRow(const CsvRecord& record, ReadRow& row, std::size_t& sections);
+  void finishRow(ReadRow& row, std::size_t& section);
+  void writeRow(const CsvRecord& record, const ReadRow& row);
+  std::string_view markOf(const CsvRecord& record) const;
 
   const HeaderLayout& layout_;
+  const ScheduleOptions& options_;
   ChunkSink sink_;
   OutputBuffer buffer_{sink_};
   RowWriter writer_;
-  // The row being solved: its input cells and what became of its section. The cells
-  // point into the record; the outcome points into the analysis and the reason.
-  InputCells inputs_{};
-  std::string reason_;  // why the row never reached the engine
-  SectionRecord section_;
+  std::vector<ReadRow> rows_ = std::vector<ReadRow>(BatchChunk::kRows);
+  // The sections of the rows that read, in the order of the rows, and their results.
+  std::vector<SectionRecord> sections_ = std::vector<SectionRecord>(BatchChunk::kRows);
+  std::vector<SolveResult> results_ = std::vector<SolveResult>(BatchChunk::kRows);
+  // The row being written: what became of its section, and of its moments. The outcome
+  // points into the analysis and the row's reason.
   SectionAnalysis analysis_{};
   SectionOutcome outcome_;
+  DemandScratch scratch_;
+  std::optional<BeamCheck> beam_;  // the check of a solved row against its moments
 };
 
 }  // namespace tbeam

@@ -1,6 +1,4 @@
 #include "cli/calc_main.h"
-#include "text/number_text.h"
-#include "text/text_join.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,22 +7,34 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/batch.h"
+#include "cli/batch_columns.h"
+#include "cli/batch_reasons.h"
 #include "cli/byte_stream.h"
 #include "cli/command_line.h"
 #include "cli/progress_line.h"
 #include "cli/row_writer.h"
 #include "cli/text_report.h"
 #include "defaults/defaults_file.h"
+#include "engine/demand_check.h"
 #include "engine/moment_solver.h"
 #include "engine/section_analysis.h"
+#include "engine/unit_factors.h"
 #include "report/calculation.h"
+#include "text/fixed_text.h"
+#include "text/number_text.h"
+#include "text/text_join.h"
+#include "text/units.h"
 
 namespace tbeam {
 
@@ -50,24 +60,53 @@ int writeOut(std::string_view text) {
   return kExitSolved;
 }
 
-int oneSection(SectionRecord s, const CalcRequest& request, std::string_view source) {
-  const SolveResult result = solveSection(s);
-  Calculation calculation = calculationOf(s, result);
+ScheduleOptions scheduleOptions(const CalcRequest& request) {
+  return {request.units, &profileOf(request), namesProfile(request), request.findRequiredSteel};
+}
+
+// The section's row of JSON: its inputs as given (echo, in the plan's units) and its results.
+bool writeSectionJson(const std::array<Cell, kInputCount>& echo, const SectionAnalysis& analysis,
+                      const ScheduleOptions& options) {
+  const OutputPlan plan = sectionPlan(options);
+  const OutputColumns columns(plan.names);
+  RowCells cells{};
+  std::copy(echo.begin(), echo.end(), cells.begin());
+  fillResultCells(outcomeOf(analysis), std::span<Cell, kResultColumnCount>(
+                                           &cells[at(Column::Status)], kResultColumnCount));
+  cells[at(Column::Profile)] = Cell::textOf(options.profile->name);
+  convertFromSi(cells, plan);
+  FdSink sink(kStandardOutput);
+  OutputBuffer out(sink);
+  RowWriter writer(out, OutputFormat::JsonLines, false, columns);
+  writer.startRow();
+  writer.finishRow(cells, plan.columns);
+  if (!out.flush()) {
+    message(joined({"cannot write the output: ", out.error().message()}));
+    return false;
+  }
+  return true;
+}
+
+// The sheet's choices of the request: its units, its profile and Mu in kN-m.
+CalculationChoices choicesOf(const CalcRequest& request) {
+  CalculationChoices choices;
+  choices.units = request.units;
+  choices.profile = &profileOf(request);
+  if (request.Mu) {
+    choices.Mu = toSi(*request.Mu, defaultUnit(request.units, Quantity::Moment));
+  }
+  return choices;
+}
+
+// s holds the section in SI; echo its inputs as given.
+int oneSection(SectionRecord s, const std::array<Cell, kInputCount>& echo,
+               const CalcRequest& request, std::string_view source) {
+  Calculation calculation = calculationFor(s, choicesOf(request));
   calculation.title = request.title;
   const SectionAnalysis& analysis = calculation.analysis;
   int status = kExitSolved;
   if (request.json) {
-    FdSink sink(kStandardOutput);
-    OutputBuffer out(sink);
-    const OutputColumns columns;
-    RowWriter writer(out, OutputFormat::JsonLines, false, columns);
-    InputCells inputs{};
-    for (int i = 0; i < kInputCount; ++i) {
-      inputs[static_cast<std::size_t>(i)] = Cell::of(s.*kInputFields[i]);
-    }
-    writer.writeRow({}, inputs, resultCells(outcomeOf(analysis)));
-    if (!out.flush()) {
-      message(joined({"cannot write the output: ", out.error().message()}));
+    if (!writeSectionJson(echo, analysis, scheduleOptions(request))) {
       return kExitTrouble;
     }
   } else {
@@ -76,8 +115,25 @@ int oneSection(SectionRecord s, const CalcRequest& request, std::string_view sou
   if (status == kExitSolved && !analysis.values) {
     message(joined({"the section was not solved: ", analysis.reason}));
     status = kExitNotAllSolved;
+  } else if (status == kExitSolved && calculation.demand &&
+             calculation.demand->check == Verdict::NotOk) {
+    message(joined(
+        {"the section fails its checks for Mu: ", failedChecksText(calculation.demand->failed)}));
+    status = kExitChecksFailed;
   }
   return status;
+}
+
+// The nine numbers of the command line, in the request's units.
+int sectionOfArguments(const CalcRequest& request) {
+  const OutputPlan plan = sectionPlan(scheduleOptions(request));
+  std::array<Cell, kInputCount> echo{};
+  SectionInputs si{};
+  for (std::size_t i = 0; i < kInputCount; ++i) {
+    echo[i] = Cell::of(request.inputs[i]);
+    si[i] = toSi(request.inputs[i], plan.unit[i]);
+  }
+  return oneSection(sectionWith(si), echo, request, {});
 }
 
 int defaultsFile(const CalcRequest& request) {
@@ -90,7 +146,13 @@ int defaultsFile(const CalcRequest& request) {
     message(load.message);
     return kExitTrouble;
   }
-  return oneSection(s, request, request.path);
+  // The file is in SI whatever the units asked for; they are those of the output.
+  const OutputPlan plan = sectionPlan(scheduleOptions(request));
+  std::array<Cell, kInputCount> echo{};
+  for (std::size_t i = 0; i < kInputCount; ++i) {
+    echo[i] = Cell::of(fromSi(s.*kInputFields[i], plan.unit[i]));
+  }
+  return oneSection(s, echo, request, request.path);
 }
 
 // The input of --csv: a file, or standard input; the descriptor is closed with the program.
@@ -121,6 +183,40 @@ CsvInput openCsvInput(const std::string& path) {
   return input;
 }
 
+// "line 7: no force balance found" for the first row not solved.
+std::string firstFailure(const BatchReport& report) {
+  if (report.firstFailedReason.rfind("line ", 0) == 0) {
+    return report.firstFailedReason;
+  }
+  return joined({"line ", decimalText(report.firstFailedLine), ": ", report.firstFailedReason});
+}
+
+// "212 beams: 209 OK, 3 NOT OK (worst utilisation 1.07 at B-14), 0 invalid".
+std::string checkSummary(const BatchReport& report) {
+  std::string worst;
+  if (report.worstUtilisation) {
+    const std::size_t first = report.worstMark.find_first_not_of(" \t");
+    const std::string_view mark =
+        first == std::string::npos
+            ? std::string_view()
+            : std::string_view(report.worstMark)
+                  .substr(first, report.worstMark.find_last_not_of(" \t") - first + 1);
+    worst = joined({" (worst utilisation ", fixedText(*report.worstUtilisation, 2), " at ",
+                    mark.empty() ? joined({"line ", decimalText(report.worstLine)}) : shown(mark),
+                    ")"});
+  }
+  std::string summary = joined({decimalText(report.rows), report.rows == 1 ? " beam: " : " beams: ",
+                                decimalText(report.ok), " OK, ", decimalText(report.notOk),
+                                " NOT OK", worst, ", ", decimalText(report.invalid), " invalid"});
+  if (report.unsolved > 0) {
+    summary += joined({", ", decimalText(report.unsolved), " without convergence"});
+  }
+  if (report.solved != report.rows) {
+    summary += joined({"; first not solved: ", firstFailure(report)});
+  }
+  return summary;
+}
+
 int batchStatus(const BatchReport& report, const CsvInput& input) {
   switch (report.end) {
     case BatchEnd::BadInput:
@@ -138,16 +234,19 @@ int batchStatus(const BatchReport& report, const CsvInput& input) {
     case BatchEnd::Finished:
       break;
   }
+  if (report.checked) {
+    message(checkSummary(report));
+    return report.solved != report.rows ? kExitNotAllSolved
+           : report.notOk > 0           ? kExitChecksFailed
+                                        : kExitSolved;
+  }
   if (report.solved == report.rows) {
     return kExitSolved;
   }
-  std::string first = report.firstFailedReason;
-  if (first.rfind("line ", 0) != 0) {
-    first = joined({"line ", decimalText(report.firstFailedLine), ": ", first});
-  }
   message(joined({decimalText(report.rows - report.solved), " of ", decimalText(report.rows),
                   " sections not solved (", decimalText(report.invalid), " invalid, ",
-                  decimalText(report.unsolved), " without convergence); first: ", first}));
+                  decimalText(report.unsolved),
+                  " without convergence); first: ", firstFailure(report)}));
   return kExitNotAllSolved;
 }
 
@@ -166,7 +265,7 @@ int csvBatchOrThrow(const CalcRequest& request) {
   FdSource source(input.fd);
   FdSink sink(kStandardOutput);
   const BatchOptions options{request.json ? OutputFormat::JsonLines : OutputFormat::Csv,
-                             request.crlf};
+                             request.crlf, 0, scheduleOptions(request)};
   // Only a person watching a file go through wants a progress line (a pipe may never end),
   // and not between the rows when they come to the same screen.
   std::optional<ProgressLine> progress;
@@ -204,7 +303,7 @@ int runCalc(std::span<const std::string_view> arguments) {
     case CalcMode::Version:
       return writeOut(versionText());
     case CalcMode::Section:
-      return oneSection(sectionWith(request.inputs), request, {});
+      return sectionOfArguments(request);
     case CalcMode::DefaultsFile:
       return defaultsFile(request);
     case CalcMode::Csv:

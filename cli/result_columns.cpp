@@ -1,5 +1,7 @@
 #include "cli/result_columns.h"
 
+#include <algorithm>
+
 namespace tbeam {
 
 namespace {
@@ -9,7 +11,7 @@ Cell optionalNumber(const std::optional<double>& x) {
 }
 
 // The columns only a solved section fills.
-void solvedCells(const AnalysisValues& v, ResultCells& cells) {
+void solvedCells(const AnalysisValues& v, std::span<Cell, kResultColumnCount> cells) {
   const std::optional<CompressionSteel>& layer = v.compression;
   const StrainCheck& check = v.strainCheck;
   cells[kMnColumn] = Cell::of(v.Mn);
@@ -60,15 +62,22 @@ std::string_view statusText(SolveStatus status) {
   return "invalid";
 }
 
-ResultCells resultCells(const SectionOutcome& outcome) {
-  ResultCells cells{};
+void fillResultCells(const SectionOutcome& outcome, std::span<Cell, kResultColumnCount> cells) {
   const bool solved = outcome.values != nullptr;
+  if (!solved) {
+    std::fill(cells.begin(), cells.end(), Cell::absent());
+  }
   cells[kStatusColumn] = Cell::textOf(statusText(outcome.status));
   cells[kReasonColumn] = solved ? Cell::absent() : Cell::textOf(outcome.reason);
   cells[kPassesColumn] = outcome.passes ? Cell::count(*outcome.passes) : Cell::absent();
   if (solved) {
     solvedCells(*outcome.values, cells);
   }
+}
+
+ResultCells resultCells(const SectionOutcome& outcome) {
+  ResultCells cells{};
+  fillResultCells(outcome, cells);
   return cells;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/section_analysis.h"
@@ -107,5 +108,7 @@ SectionOutcome unreadRow(std::string_view reason);
 std::string_view statusText(SolveStatus status);
 
 ResultCells resultCells(const SectionOutcome& outcome);
+// The same cells written in place, every one of them.
+void fillResultCells(const SectionOutcome& outcome, std::span<Cell, kResultColumnCount> cells);
 
 }  // namespace tbeam

@@ -165,9 +165,21 @@ OutputColumns::OutputColumns() {
   for (const auto& names : {std::span<const std::string_view>(kInputNames),
                             std::span<const std::string_view>(kResultNames)}) {
     for (const std::string_view name : names) {
-      fixedKeys_.add(joined({"\"", name, "\":"}));  // plain letters: nothing to escape
+      addFixed(name);
     }
   }
+}
+
+OutputColumns::OutputColumns(std::span<const std::string> fixedNames) {
+  for (const std::string& name : fixedNames) {
+    addFixed(name);
+  }
+}
+
+// Letters, digits, brackets and a hyphen: nothing in a key to escape.
+void OutputColumns::addFixed(std::string_view name) {
+  fixedNames_.add(name);
+  fixedKeys_.add(joined({"\"", name, "\":"}));
 }
 
 // The key is escaped through a buffer of its own and appended at once.
@@ -219,11 +231,8 @@ void RowWriter::writeHeader() {
   for (std::size_t i = 0; i < columns_.passThroughCount(); ++i) {
     name(columns_.passThroughName(i));
   }
-  for (const std::string_view column : kInputNames) {
-    name(column);
-  }
-  for (const std::string_view column : kResultNames) {
-    name(column);
+  for (std::size_t i = 0; i < columns_.fixedCount(); ++i) {
+    name(columns_.fixedName(i));
   }
   endLine();
 }
@@ -272,13 +281,23 @@ void RowWriter::jsonCell(const Cell& cell) {
   out_.put("null");
 }
 
-void RowWriter::finishRow(const InputCells& inputs, const ResultCells& results) {
-  writeCells(inputs);
-  writeCells(results);
+void RowWriter::endRow() {
   if (format_ != OutputFormat::Csv) {
     out_.put('}');
   }
   endLine();
+}
+
+void RowWriter::finishRow(const InputCells& inputs, const ResultCells& results) {
+  writeCells(inputs);
+  writeCells(results);
+  endRow();
+}
+
+void RowWriter::finishRow(std::span<const Cell> cells, std::span<const Column> order) {
+  writeCellsOf(order.size(),
+               [cells, order](std::size_t i) -> const Cell& { return cells[at(order[i])]; });
+  endRow();
 }
 
 void RowWriter::writeRow(std::span<const Cell> passThrough, const InputCells& inputs,

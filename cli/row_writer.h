@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/batch_columns.h"
 #include "cli/byte_stream.h"
 #include "cli/result_columns.h"
 
@@ -49,17 +50,20 @@ class OutputBuffer {
 
 using InputCells = std::array<Cell, kInputCount>;
 
-// The output's columns: those of the input copied through, before the inputs and the
-// results, and every column's JSON key, escaped once for all the writers. The names are
-// kept in one piece of text, so that a header of many thousands costs little more than
-// its bytes.
+// The output's columns: those of the input copied through, before the fixed ones (the
+// nine inputs and the results, unless others are given), and every column's JSON key,
+// escaped once for all the writers. The names are kept in one piece of text, so that a
+// header of many thousands costs little more than its bytes.
 class OutputColumns {
  public:
   OutputColumns();
+  explicit OutputColumns(std::span<const std::string> fixedNames);
   void addPassThrough(std::string_view name);
 
   std::size_t passThroughCount() const { return passThroughNames_.count(); }
   std::string_view passThroughName(std::size_t i) const { return passThroughNames_.at(i); }
+  std::size_t fixedCount() const { return fixedNames_.count(); }
+  std::string_view fixedName(std::size_t i) const { return fixedNames_.at(i); }
   // "name": of a column, counted from the first pass-through column.
   std::string_view jsonKey(std::size_t column) const {
     const std::size_t count = passThroughCount();
@@ -79,8 +83,10 @@ class OutputColumns {
     void add(std::string_view item);
   };
 
+  void addFixed(std::string_view name);
+
   TextList passThroughNames_, passThroughKeys_;
-  TextList fixedKeys_;  // of the inputs and the results
+  TextList fixedNames_, fixedKeys_;
 };
 
 class RowWriter {
@@ -99,28 +105,36 @@ class RowWriter {
   void startRow() { column_ = 0; }
   void passThrough(const Cell& cell) { writeCells(std::span(&cell, 1)); }
   void finishRow(const InputCells& inputs, const ResultCells& results);
+  // The fixed columns as cells[order[0]], cells[order[1]]...: one for each fixed name.
+  void finishRow(std::span<const Cell> cells, std::span<const Column> order);
 
  private:
-  // The cells after those already in the row. The count is kept here while they are
-  // written, since the writes through the buffer's bytes could change any member.
-  void writeCells(std::span<const Cell> cells) {
+  // The cells after those already in the row, count of them, cellAt(i) the i-th. The count
+  // is kept here while they are written, since the writes through the buffer's bytes could
+  // change any member.
+  template <typename CellAt>
+  void writeCellsOf(std::size_t count, CellAt cellAt) {
     std::size_t column = column_;
     if (format_ == OutputFormat::Csv) {
-      for (const Cell& cell : cells) {
+      for (std::size_t i = 0; i < count; ++i) {
         if (column++ > 0) {
           out_.put(',');
         }
-        csvCell(cell);
+        csvCell(cellAt(i));
       }
     } else {
-      for (const Cell& cell : cells) {
+      for (std::size_t i = 0; i < count; ++i) {
         out_.put(column == 0 ? '{' : ',');
         out_.put(columns_.jsonKey(column++));
-        jsonCell(cell);
+        jsonCell(cellAt(i));
       }
     }
     column_ = column;
   }
+  void writeCells(std::span<const Cell> cells) {
+    writeCellsOf(cells.size(), [cells](std::size_t i) -> const Cell& { return cells[i]; });
+  }
+  void endRow();
   void csvCell(const Cell& cell);
   void jsonCell(const Cell& cell);
   void csvText(std::string_view text);

@@ -7,6 +7,8 @@
 #include <array>
 #include <numbers>
 
+#include "engine/unit_factors.h"
+
 namespace tbeam {
 
 // Which published figures an ASTM size takes: the soft-metric ones of ASTM A615M (mm and
@@ -35,10 +37,6 @@ inline constexpr std::array<AstmBarSize, 11> kAstmBarSizes = {{
     {18, 57.3, 2581, 2.257, 4.00},
 }};
 
-// The exact factors of the inch (1 in = 25.4 mm, so 1 in2 = 645.16 mm2).
-inline constexpr double kMillimetresPerInch = 25.4;
-inline constexpr double kSquareMillimetresPerSquareInch = 645.16;
-
 // One bar as the layers take it.
 struct BarDimensions {
   double diameter;  // mm
@@ -56,10 +54,10 @@ constexpr const AstmBarSize* findAstmBarSize(int number) {
 }
 
 // The size's figures from the chosen table, in mm and mm2: the inch-pound ones are
-// converted with the exact factors, once, here.
+// converted with the exact factors of unit_factors.h, once, here.
 constexpr BarDimensions astmBarDimensions(const AstmBarSize& size, BarSizeTable table) {
   if (table == BarSizeTable::InchPound) {
-    return {size.diameterIn * kMillimetresPerInch, size.areaIn2 * kSquareMillimetresPerSquareInch};
+    return {size.diameterIn * kMmPerInch, size.areaIn2 * kMm2PerSquareInch};
   }
   return {size.diameterMm, size.areaMm2};
 }

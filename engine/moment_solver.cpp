@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/bisection.h"
 #include "engine/section_constants.h"
 #include "engine/section_pass.h"
 
@@ -9,7 +10,6 @@ namespace tbeam {
 
 namespace {
 
-constexpr double kTolerance = 0.0001;  // N, on the force balance
 // When the bounds can no longer move, a balance this close relative to the forces
 // is the best a double can give.
 constexpr double kRelativeBalance = 1e-9;
@@ -48,87 +48,100 @@ SolveResult withoutResult(SectionRecord& s, const CodeProfile& profile, SolveSta
   return {status, passes, 0, 0, 0, reason, &profile};
 }
 
-// A trial depth is worth a pass only if no pass has tried it: strictly between the
-// bounds, or the upper bound while that is still d, which no pass has tried. The lower
-// bound is 0 (where the strains divide by zero) or a depth already tried, and a
-// midpoint that overflows lies beyond the upper bound.
-bool isUntried(double c, double cLow, double cHigh, bool cHighTried) {
-  return cLow < c && (c < cHigh || (c == cHigh && !cHighTried));
+// a where the imbalance is negative and b otherwise, chosen in a register of two lanes
+// rather than by a branch: which way the bisection turns is a coin toss to the
+// processor, and each wrong guess would cost more than the choice.
+double whereCompressionWins(double imbalance, double a, double b) {
+  typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+  const Pair x = {imbalance, imbalance};
+  return (x < 0.0 ? Pair{a, a} : Pair{b, b})[0];
 }
-
-struct Bisection {
-  double lastC = 0;  // the depth of the last pass
-  int passes = 0;
-  bool withinTolerance = false;
-};
 
 // The passes of the solve; they end on the tolerance, or when the next trial depth
 // would repeat one already tried, since the same pass would then repeat for ever. Only
-// the imbalance of a pass steers the bisection, so the compiler drops the rest of it.
-Bisection bisect(const SectionRecord& s, const PassConstants& constants) {
-  Bisection run;
-  double cLow = 0;
-  double cHigh = s.d;
-  bool cHighTried = false;
+// the imbalance of a pass steers the bisection, so the compiler forms nothing else of
+// it. The two depths that can come next are formed while the pass runs, so that only
+// the choice between them waits for its imbalance. Not inlined: the constants are read
+// from memory, and the registers are left to the pass.
+[[gnu::noinline]] BisectionEnd bisect(const PassConstants& k) {
+  BoundsOf<double> bounds{0, k.d, true};
+  BisectionEnd end;
+  double c = trialDepth(bounds);
   for (;;) {
-    const double c = (cLow + cHigh) / 2;
-    if (!isUntried(c, cLow, cHigh, cHighTried)) {
-      return run;
+    if (!isUntried(bounds, c)) {
+      return end;
     }
-    const double imbalance = sectionPass(s, constants, c).imbalance;
-    run.lastC = c;
-    ++run.passes;
-    if (imbalance < 0) {
-      cHigh = c;
-      cHighTried = true;
-    } else {
-      cLow = c;
+    const double towardTop = trialDepth(BoundsOf<double>{bounds.cLow, c, false});
+    const double towardD = trialDepth(BoundsOf<double>{c, bounds.cHigh, bounds.cHighUntried});
+    const double imbalance = passForces(k, c).imbalance;
+    ++end.passes;
+    end.lastC = c;
+    narrow(bounds, c, imbalance);
+    if (withinTolerance(imbalance)) {
+      end.withinTolerance = true;
+      return end;
     }
-    if (std::fabs(imbalance) < kTolerance) {
-      run.withinTolerance = true;
-      return run;
-    }
+    c = whereCompressionWins(imbalance, towardTop, towardD);
   }
 }
 
-}  // namespace
-
-SolveResult solveSection(SectionRecord& s, const CodeProfile& profile) {
-  if (!inputsFinite(s)) {
-    return withoutResult(s, profile, SolveStatus::InvalidInput, 0, kReasonNotFinite);
-  }
-  if (!(s.d > 0)) {
-    return withoutResult(s, profile, SolveStatus::InvalidInput, 0, kReasonDNotPositive);
-  }
-
-  const PassConstants constants = passConstants(s, profile);
-  const Bisection run = bisect(s, constants);
-  if (run.passes == 0) {
+// The end of every solve that ran passes; always inlined into solveSection, whose solve
+// is the window's, and called by the lane solver through endOfSolve.
+[[gnu::always_inline]] inline SolveResult ended(SectionRecord& s, const CodeProfile& profile,
+                                                const PassConstants& k, const BisectionEnd& end) {
+  if (end.passes == 0) {
     // d too small to halve
     return withoutResult(s, profile, SolveStatus::NoConvergence, 0, kReasonNoBalance);
   }
-  // The last pass once more, whole: the same operations give the same bits.
-  const SectionPass last = sectionPass(s, constants, run.lastC);
-
+  const SectionPass last = sectionPass(k, end.lastC);
   s.Cc = last.Cc;
   s.yc = last.yc;
   s.Mn = last.MnNmm / kNmmPerkNm;
   const double balanced = balancedStress(profile);  // 600 MPa for Es = 200000 MPa
-  const double ab = ((constants.beta1 * balanced) * s.d) / (balanced + s.fy);
+  const double ab = ((k.beta1 * balanced) * s.d) / (balanced + s.fy);
   if (!resultsFinite(s, last, ab)) {
-    return withoutResult(s, profile, SolveStatus::InvalidInput, run.passes, kReasonOutOfRange);
+    return withoutResult(s, profile, SolveStatus::InvalidInput, end.passes, kReasonOutOfRange);
   }
-  if (!run.withinTolerance && !nearlyBalanced(last)) {
+  if (!end.withinTolerance && !nearlyBalanced(last)) {
     s.failureCondition.clear();  // no verdict without a balance
-    return {SolveStatus::NoConvergence, run.passes, last.c, last.a, ab, kReasonNoBalance, &profile};
+    return {SolveStatus::NoConvergence, end.passes, last.c, last.a, ab, kReasonNoBalance, &profile};
   }
   // A steel strain overflows when c is vanishingly small against d or d'. The steel law
   // still gives fy there, but a balance whose strains cannot be shown is no result.
   if (!std::isfinite(last.epsS) || !std::isfinite(last.epsSPrime)) {
-    return withoutResult(s, profile, SolveStatus::InvalidInput, run.passes, kReasonOutOfRange);
+    return withoutResult(s, profile, SolveStatus::InvalidInput, end.passes, kReasonOutOfRange);
   }
   s.failureCondition = last.a <= ab ? kUnderReinforced : kOverReinforced;
-  return {SolveStatus::Solved, run.passes, last.c, last.a, ab, {}, &profile};
+  return {SolveStatus::Solved, end.passes, last.c, last.a, ab, {}, &profile};
+}
+
+}  // namespace
+
+const char* refusalReason(const SectionRecord& s) {
+  if (!inputsFinite(s)) {
+    return kReasonNotFinite;
+  }
+  if (!(s.d > 0)) {
+    return kReasonDNotPositive;
+  }
+  return nullptr;
+}
+
+SolveResult refusedSolve(SectionRecord& s, const CodeProfile& profile, const char* reason) {
+  return withoutResult(s, profile, SolveStatus::InvalidInput, 0, reason);
+}
+
+SolveResult endOfSolve(SectionRecord& s, const CodeProfile& profile, const PassConstants& k,
+                       const BisectionEnd& end) {
+  return ended(s, profile, k, end);
+}
+
+SolveResult solveSection(SectionRecord& s, const CodeProfile& profile) {
+  if (const char* reason = refusalReason(s)) {
+    return refusedSolve(s, profile, reason);
+  }
+  const PassConstants k = passConstants(s, profile);
+  return ended(s, profile, k, bisect(k));
 }
 
 }  // namespace tbeam

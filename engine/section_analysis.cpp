@@ -99,7 +99,7 @@ bool allFinite(std::initializer_list<double> values) {
 AnalysisValues valuesAt(const SectionRecord& s, const SolveResult& result, double dt) {
   const CodeProfile& profile = *result.profile;
   const PassConstants constants = passConstants(s, profile);
-  const SectionPass p = sectionPass(s, constants, result.c);
+  const SectionPass p = sectionPass(constants, result.c);
   const double epsTy = constants.yieldStrain;
   const double Mn = p.MnNmm / kNmmPerkNm;
   const bool under = p.a <= result.ab;

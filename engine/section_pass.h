@@ -4,6 +4,13 @@
 // axis. The bisection runs it for every trial and the analysis once more at the solved
 // depth, so both see the same bits. Its operations keep the order and grouping that
 // the design states; any other grouping could move the last bit of a force or of Mn.
+//
+// The forces of a pass, all that steers the bisection, are a template on the number
+// type, as the laws are (engine/section_laws.h): on a double for one section, on a
+// vector for one section a lane. The rest of a pass, the line of action of Cc and the
+// moment, is formed only for the pass whose results are kept.
+
+#include <utility>
 
 #include "engine/code_profile.h"
 #include "engine/section_constants.h"
@@ -12,60 +19,88 @@
 
 namespace tbeam {
 
-// What every pass of one solve shares: the same operations on the same inputs as a
-// pass would repeat, formed once.
-struct PassConstants {
-  double beta1;        // the profile's β1 for f'c
-  double Es;           // MPa
-  double yieldStrain;  // fy / Es
+// What a comparison of two Nums gives: bool for a double, a vector of all-ones or zero
+// integers for a vector of doubles.
+template <class Num>
+using MaskOf = decltype(std::declval<Num>() < std::declval<Num>());
+
+// What every pass of one solve reads: the inputs, and the same operations on the same
+// inputs as a pass would repeat, formed once.
+template <class Num>
+struct PassConstantsOf {
+  Num d, dPrime, As, AsPrime, fy;
+  BlockOf<Num> block;
+  Num beta1;        // the profile's β1 for f'c
+  Num Es;           // MPa
+  Num yieldStrain;  // fy / Es
 };
+using PassConstants = PassConstantsOf<double>;
 
 inline PassConstants passConstants(const SectionRecord& s, const CodeProfile& profile) {
-  return {stressBlockFactor(profile, s.fc), profile.Es, s.fy / profile.Es};
+  return {s.d,
+          s.dPrime,
+          s.As,
+          s.AsPrime,
+          s.fy,
+          blockOf(s),
+          stressBlockFactor(profile, s.fc),
+          profile.Es,
+          s.fy / profile.Es};
 }
 
-struct SectionPass {
-  double c = 0;  // trial depth of the neutral axis, mm
-  double a = 0;  // block depth β1·c, mm
-  double Cc = 0, yc = 0;
-  double epsS = 0, fs = 0, T = 0;  // the tension steel, elongation and tension positive
-  bool compressed = false;         // c > d': A's lies above the axis and pushes
+// Every member is written by passForces.
+template <class Num>
+struct PassForcesOf {
+  Num c;  // trial depth of the neutral axis, mm
+  Num a;  // block depth β1·c, mm
+  Num Cc;
+  Num epsS, fs, T;         // the tension steel, elongation and tension positive
+  MaskOf<Num> compressed;  // c > d': A's lies above the axis and pushes
   // A's: magnitudes, as the steel law takes them; `compressed` gives their sense.
-  double epsSPrime = 0, fsPrime = 0, Cs = 0;
-  double sumC = 0, sumT = 0, imbalance = 0;  // N; imbalance = sumT − sumC
-  double armConcreteTension = 0;             // d − yc, mm
-  double armSteelPrime = 0;                  // d − d' while A's pushes, d' − yc while it pulls
+  Num epsSPrime, fsPrime, Cs;
+  Num sumC, sumT, imbalance;  // N; imbalance = sumT − sumC
+};
+using PassForces = PassForcesOf<double>;
+
+template <class Num>
+[[gnu::always_inline]] inline PassForcesOf<Num> passForces(const PassConstantsOf<Num>& k,
+                                                           const Num& c) {
+  PassForcesOf<Num> p;
+  p.c = c;
+  p.a = k.beta1 * c;
+  p.Cc = blockForce(k.block, p.a);
+  p.epsS = (kConcreteCrushingStrain * (k.d - c)) / c;
+  p.fs = steelStress(p.epsS, k.fy, k.Es, k.yieldStrain);
+  p.T = k.As * p.fs;
+  p.compressed = c > k.dPrime;
+  p.epsSPrime = (kConcreteCrushingStrain * (p.compressed ? c - k.dPrime : k.dPrime - c)) / c;
+  p.fsPrime = steelStress(p.epsSPrime, k.fy, k.Es, k.yieldStrain);
+  p.Cs = k.AsPrime * p.fsPrime;
+  p.sumC = p.compressed ? p.Cc + p.Cs : p.Cc;
+  p.sumT = p.compressed ? p.T : p.T + p.Cs;
+  p.imbalance = p.sumT - p.sumC;
+  return p;
+}
+
+struct SectionPass : PassForces {
+  double yc = 0;                  // depth of Cc's line of action, mm
+  double armConcreteTension = 0;  // d − yc, mm
+  double armSteelPrime = 0;       // d − d' while A's pushes, d' − yc while it pulls
   double MnNmm = 0;
 };
 
-inline SectionPass sectionPass(const SectionRecord& s, const PassConstants& k, double c) {
-  SectionPass p;
-  p.c = c;
-  p.a = k.beta1 * c;
-  HitungBlokDesak(s, p.a, p.Cc, p.yc);
-  p.epsS = (kConcreteCrushingStrain * (s.d - c)) / c;
-  p.fs = steelStress(p.epsS, s.fy, k.Es, k.yieldStrain);
-  p.T = s.As * p.fs;
-  p.compressed = c > s.dPrime;
-  p.armConcreteTension = s.d - p.yc;
+// The pass at c, whole: its forces, Cc's line of action and the moment.
+inline SectionPass sectionPass(const PassConstants& k, double c) {
+  SectionPass p{passForces(k, c)};
+  p.yc = blockLineOfAction(k.block, p.a);
+  p.armConcreteTension = k.d - p.yc;
   if (p.compressed) {
-    p.epsSPrime = (kConcreteCrushingStrain * (c - s.dPrime)) / c;
-    p.fsPrime = steelStress(p.epsSPrime, s.fy, k.Es, k.yieldStrain);
-    p.Cs = s.AsPrime * p.fsPrime;
-    p.sumC = p.Cc + p.Cs;
-    p.sumT = p.T;
-    p.armSteelPrime = s.d - s.dPrime;
+    p.armSteelPrime = k.d - k.dPrime;
     p.MnNmm = p.Cc * p.armConcreteTension + p.Cs * p.armSteelPrime;  // about the tension steel
   } else {
-    p.epsSPrime = (kConcreteCrushingStrain * (s.dPrime - c)) / c;
-    p.fsPrime = steelStress(p.epsSPrime, s.fy, k.Es, k.yieldStrain);
-    p.Cs = s.AsPrime * p.fsPrime;
-    p.sumC = p.Cc;
-    p.sumT = p.T + p.Cs;
-    p.armSteelPrime = s.dPrime - p.yc;
+    p.armSteelPrime = k.dPrime - p.yc;
     p.MnNmm = p.T * p.armConcreteTension + p.Cs * p.armSteelPrime;  // about the line of Cc
   }
-  p.imbalance = p.sumT - p.sumC;
   return p;
 }
 

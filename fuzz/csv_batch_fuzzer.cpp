@@ -108,6 +108,8 @@ void checkReport(const BatchReport& report, const Setup& setup, const PieceSourc
                  const CountingSink& out) {
   check(report.rows == report.solved + report.invalid + report.unsolved,
         "every row is solved, invalid or unsolved");
+  check(report.ok + report.notOk == (report.checked ? report.solved : 0),
+        "in a schedule with moments every solved row is OK or NOT OK; without, none is");
   check(report.end == BatchEnd::Finished || !report.message.empty(), "a failure says what");
   if (report.end == BatchEnd::BadInput) {
     check(out.bytes() == 0 && report.rows == 0, "a bad header comes before any output");

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "report/quantity_text.h"
+#include "report/step_numbers.h"
 #include "report/substitution.h"
 
 namespace tbeam {
@@ -26,63 +27,98 @@ enum class Shape { Linear, Constant, Elastic };
 struct Term {
   bool compression;
   Shape shape;
-  double depth;          // x of an elastic layer, mm
+  std::string depth;     // x of an elastic layer, as the inputs show it
   std::string symbols;   // "A's·Es·0.003·(c − d')/c"
   std::string name;      // the constant k: "A's·Es·0.003"
   Substitution factors;  // its numbers: 200 × 200000 × 0.003
   const char* unit;      // of k
+
+  double depthValue() const { return depth.empty() ? 0 : printedNumber(depth); }
 };
 
-// An input shown whole; a constant the sheet rounds where it is not a short decimal.
-S figure(double value, int decimals) {
-  return value == std::round(value * 1e6) / 1e6 ? S::exact(value) : S::rounded(value, decimals);
-}
+// The terms' numbers and units: forces in N or kip, from strengths in MPa or psi.
+struct TermNumbers {
+  StepNumbers n;
+  const CodeProfile& profile;
 
-S steelFactor(double area, const CodeProfile& profile) {
-  return S::exact(area) * figure(profile.Es, 2) * S::exact(kConcreteCrushingStrain);
-}
+  S force(S product) const { return n.strengthAreaToBalanceForce(std::move(product)); }
+  S steelFactor(double area) const {
+    return force(n.inputArea(area) * n.strengthConstant(profile.Es) *
+                 S::exact(kConcreteCrushingStrain));
+  }
+  std::string depth(double mm) const { return n.writer().inputNumber(mm, Quantity::Length); }
+  const char* forceUnit() const { return n.balanceForceUnit(); }
+  const char* perLength() const { return n.balanceForcePerLengthUnit(); }
+};
 
-void concreteTerms(std::vector<Term>& terms, const SectionRecord& s, const AnalysisValues& v) {
+void concreteTerms(std::vector<Term>& terms, const SectionRecord& s, const AnalysisValues& v,
+                   const TermNumbers& t) {
+  const StepNumbers& n = t.n;
   const S beta1 = S::trimmed(v.beta1, 4);
+  const S stress = S::exact(0.85) * n.inputStrength(s.fc);
   if (!v.block.reachesWeb) {
-    terms.push_back({true, Shape::Linear, 0, "0.85·f'c·bf·β1·c", "0.85·f'c·bf·β1",
-                     S::exact(0.85) * S::exact(s.fc) * S::exact(s.bf) * beta1, "N/mm"});
+    terms.push_back({true,
+                     Shape::Linear,
+                     {},
+                     "0.85·f'c·bf·β1·c",
+                     "0.85·f'c·bf·β1",
+                     t.force(stress * n.inputLength(s.bf) * beta1),
+                     t.perLength()});
     return;
   }
-  terms.push_back({true, Shape::Constant, 0, "0.85·f'c·(bf − bw)·hf", "0.85·f'c·(bf − bw)·hf",
-                   S::exact(0.85) * S::exact(s.fc) * S::grouped(S::exact(s.bf) - S::exact(s.bw)) *
-                       S::exact(s.hf),
-                   "N"});
-  terms.push_back({true, Shape::Linear, 0, "0.85·f'c·bw·β1·c", "0.85·f'c·bw·β1",
-                   S::exact(0.85) * S::exact(s.fc) * S::exact(s.bw) * beta1, "N/mm"});
+  terms.push_back({true,
+                   Shape::Constant,
+                   {},
+                   "0.85·f'c·(bf − bw)·hf",
+                   "0.85·f'c·(bf − bw)·hf",
+                   t.force(stress * S::grouped(n.inputLength(s.bf) - n.inputLength(s.bw)) *
+                           n.inputLength(s.hf)),
+                   t.forceUnit()});
+  terms.push_back({true,
+                   Shape::Linear,
+                   {},
+                   "0.85·f'c·bw·β1·c",
+                   "0.85·f'c·bw·β1",
+                   t.force(stress * n.inputLength(s.bw) * beta1),
+                   t.perLength()});
 }
 
 void compressionSteelTerm(std::vector<Term>& terms, const SectionRecord& s,
-                          const CompressionSteel& layer, const CodeProfile& profile) {
+                          const CompressionSteel& layer, const TermNumbers& t) {
   if (layer.yielded) {
-    terms.push_back({layer.compressed, Shape::Constant, 0, "A's·fy", "A's·fy",
-                     S::exact(s.AsPrime) * S::exact(s.fy), "N"});
+    terms.push_back({layer.compressed,
+                     Shape::Constant,
+                     {},
+                     "A's·fy",
+                     "A's·fy",
+                     t.force(t.n.inputArea(s.AsPrime) * t.n.inputStrength(s.fy)),
+                     t.forceUnit()});
   } else {
-    terms.push_back({layer.compressed, Shape::Elastic, s.dPrime,
+    terms.push_back({layer.compressed, Shape::Elastic, t.depth(s.dPrime),
                      layer.compressed ? "A's·Es·0.003·(c − d')/c" : "A's·Es·0.003·(d' − c)/c",
-                     "A's·Es·0.003", steelFactor(s.AsPrime, profile), "N"});
+                     "A's·Es·0.003", t.steelFactor(s.AsPrime), t.forceUnit()});
   }
 }
 
 std::vector<Term> balanceTerms(const SectionRecord& s, const AnalysisValues& v,
-                               const CodeProfile& profile) {
+                               const TermNumbers& t) {
   std::vector<Term> terms;
-  concreteTerms(terms, s, v);
+  concreteTerms(terms, s, v, t);
   if (v.compression) {
-    compressionSteelTerm(terms, s, *v.compression, profile);
+    compressionSteelTerm(terms, s, *v.compression, t);
   }
   if (s.As != 0) {
     if (v.tension.yielded) {
-      terms.push_back(
-          {false, Shape::Constant, 0, "As·fy", "As·fy", S::exact(s.As) * S::exact(s.fy), "N"});
+      terms.push_back({false,
+                       Shape::Constant,
+                       {},
+                       "As·fy",
+                       "As·fy",
+                       t.force(t.n.inputArea(s.As) * t.n.inputStrength(s.fy)),
+                       t.forceUnit()});
     } else {
-      terms.push_back({false, Shape::Elastic, s.d, "As·Es·0.003·(d − c)/c", "As·Es·0.003",
-                       steelFactor(s.As, profile), "N"});
+      terms.push_back({false, Shape::Elastic, t.depth(s.d), "As·Es·0.003·(d − c)/c", "As·Es·0.003",
+                       t.steelFactor(s.As), t.forceUnit()});
     }
   }
   return terms;
@@ -152,7 +188,7 @@ Polynomial gathered(const std::vector<Term>& terms, const std::vector<std::strin
         break;
       case Shape::Elastic:
         add(1, k, kDecimals);
-        add(2, -k * terms[i].depth, kDecimals + decimalsOf(inputText(terms[i].depth)));
+        add(2, -k * terms[i].depthValue(), kDecimals + decimalsOf(terms[i].depth));
         break;
     }
   }
@@ -208,7 +244,7 @@ std::optional<Substitution> rootFormula(const Polynomial& p, double c) {
 }
 
 std::string numbersText(const Term& term, const std::string& k) {
-  const std::string x = inputText(term.depth);
+  const std::string& x = term.depth;
   switch (term.shape) {
     case Shape::Linear:
       return k + "·c";
@@ -228,7 +264,8 @@ struct Gathering {
 };
 
 // The constants with the fewest decimals for which the printed polynomial's root gives c.
-Gathering gathering(const std::vector<Term>& terms, const AnalysisValues& v) {
+Gathering gathering(const std::vector<Term>& terms, const AnalysisValues& v,
+                    const QuantityWriter& writer) {
   Gathering g;
   for (int decimals = kFewestDecimals; decimals <= kMostDecimals; ++decimals) {
     g.constants.clear();
@@ -237,7 +274,7 @@ Gathering gathering(const std::vector<Term>& terms, const AnalysisValues& v) {
     }
     g.polynomial = gathered(terms, g.constants);
     g.root = rootFormula(g.polynomial, v.c);
-    g.reproduces = g.root && givesPrinted(g.root->printedValue(0), lengthNumber(v.c));
+    g.reproduces = g.root && givesPrinted(g.root->printedValue(0), writer.lengthNumber(v.c));
     if (g.reproduces) {
       break;
     }
@@ -248,8 +285,11 @@ Gathering gathering(const std::vector<Term>& terms, const AnalysisValues& v) {
 }  // namespace
 
 std::vector<std::string> balanceEquationLines(const SectionRecord& s, const AnalysisValues& v,
-                                              const CodeProfile& profile) {
-  const std::vector<Term> terms = balanceTerms(s, v, profile);
+                                              const CodeProfile& profile, UnitSystem units) {
+  const TermNumbers termNumbers{StepNumbers(units), profile};
+  const QuantityWriter& writer = termNumbers.n.writer();
+  const std::string c = writer.lengthText(v.c);
+  const std::vector<Term> terms = balanceTerms(s, v, termNumbers);
   std::vector<std::string> lines = {"ΣC = ΣT with " + regimeWords(v) + ":"};
   lines.push_back(side(terms, true, [&](std::size_t i) { return terms[i].symbols; }) + " = " +
                   side(terms, false, [&](std::size_t i) { return terms[i].symbols; }));
@@ -257,14 +297,13 @@ std::vector<std::string> balanceEquationLines(const SectionRecord& s, const Anal
     return std::isfinite(term.factors.value());
   });
   if (!finite) {
-    lines.push_back("Its constants overflow a double here: c = " + lengthText(v.c) +
-                    " is the bisection's");
+    lines.push_back("Its constants overflow a double here: c = " + c + " is the bisection's");
     return lines;
   }
-  const Gathering g = gathering(terms, v);
+  const Gathering g = gathering(terms, v, writer);
   const Polynomial& p = g.polynomial;
   if (!std::isfinite(p.A) || !std::isfinite(p.B) || !std::isfinite(p.C)) {
-    lines.push_back("Its gathered coefficients overflow a double here: c = " + lengthText(v.c) +
+    lines.push_back("Its gathered coefficients overflow a double here: c = " + c +
                     " is the bisection's");
     return lines;
   }
@@ -277,16 +316,16 @@ std::vector<std::string> balanceEquationLines(const SectionRecord& s, const Anal
   lines.push_back((anyElastic(terms) ? "Times c, gathered: " : "Gathered: ") +
                   polynomialText(g.polynomial));
   if (!g.root) {
-    lines.push_back("The balance does not depend on c here: c = " + lengthText(v.c) +
-                    " is the bisection's");
+    lines.push_back("The balance does not depend on c here: c = " + c + " is the bisection's");
   } else if (!std::isfinite(g.root->printedValue(0))) {
-    lines.push_back("c = " + lengthText(v.c) +
+    lines.push_back("c = " + c +
                     " by bisection; the root of these coefficients overflows a double");
   } else if (!g.reproduces) {
-    lines.push_back("c = " + lengthText(v.c) + " by bisection; the printed root is " +
-                    g.root->text(0) + " = " + trimmedText(g.root->printedValue(0), 4) + " mm");
+    lines.push_back("c = " + c + " by bisection; the printed root is " + g.root->text(0) + " = " +
+                    trimmedText(g.root->printedValue(0), 4) + " " +
+                    std::string(writer.unit(Quantity::Length)));
   } else {
-    lines.push_back("c = " + g.root->text(0) + " = " + lengthText(v.c));
+    lines.push_back("c = " + g.root->text(0) + " = " + c);
   }
   return lines;
 }

@@ -6,6 +6,7 @@
 #include "engine/code_profile.h"
 #include "engine/section_analysis.h"
 #include "engine/section_record.h"
+#include "report/sheet_units.h"
 
 namespace tbeam {
 
@@ -16,8 +17,10 @@ namespace tbeam {
 // that a reader can solve it by hand. The coefficients are printed with as many digits as
 // it takes for the root of the printed polynomial to give the printed c. Where no such
 // equation can be written (no concrete force and no steel force that depends on c), the
-// lines say so, and c is the bisection's.
+// lines say so, and c is the bisection's. The forces are in N in SI and in kip in US
+// customary units, the depths in mm or in.
 std::vector<std::string> balanceEquationLines(const SectionRecord& s, const AnalysisValues& v,
-                                              const CodeProfile& profile);
+                                              const CodeProfile& profile,
+                                              UnitSystem units = UnitSystem::Si);
 
 }  // namespace tbeam

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "report/demand_words.h"
 #include "report/profile_words.h"
 #include "report/quantity_text.h"
 #include "report/result_summary.h"
@@ -35,24 +36,34 @@ std::string inputNote(std::size_t field, double value, const Calculation& calcul
   return "";
 }
 
+struct InputRow {
+  const char* quantity;
+  const char* symbol;
+  Quantity kind;
+};
+
 SheetPart inputsPart(const Calculation& calculation) {
-  static constexpr std::array<std::array<const char*, 3>, kInputCount> kRows = {{
-      {"Width of the flange", "bf", "mm"},
-      {"Thickness of the flange", "hf", "mm"},
-      {"Width of the web", "bw", "mm"},
-      {"Depth of the compression steel", "d'", "mm"},
-      {"Area of the compression steel", "A's", "mm²"},
-      {"Effective depth (to the tension steel)", "d", "mm"},
-      {"Area of the tension steel", "As", "mm²"},
-      {"Yield strength of the steel", "fy", "MPa"},
-      {"Compressive strength of the concrete", "f'c", "MPa"},
+  using Q = Quantity;
+  static constexpr std::array<InputRow, kInputCount> kRows = {{
+      {"Width of the flange", "bf", Q::Length},
+      {"Thickness of the flange", "hf", Q::Length},
+      {"Width of the web", "bw", Q::Length},
+      {"Depth of the compression steel", "d'", Q::Length},
+      {"Area of the compression steel", "A's", Q::Area},
+      {"Effective depth (to the tension steel)", "d", Q::Length},
+      {"Area of the tension steel", "As", Q::Area},
+      {"Yield strength of the steel", "fy", Q::Strength},
+      {"Compressive strength of the concrete", "f'c", Q::Strength},
   }};
+  const QuantityWriter writer(calculation.units);
   const SectionInputs inputs = inputsOf(calculation.section);
   SheetTable table;
   table.header = {"Quantity", "Symbol", "Value", "Unit"};
   std::vector<std::string> notes;
   for (std::size_t i = 0; i < kInputCount; ++i) {
-    table.rows.push_back({kRows[i][0], kRows[i][1], inputText(inputs[i]), kRows[i][2]});
+    const InputRow& row = kRows[i];
+    table.rows.push_back({row.quantity, row.symbol, writer.inputNumber(inputs[i], row.kind),
+                          std::string(writer.unit(row.kind))});
     notes.push_back(inputNote(i, inputs[i], calculation));
   }
   if (std::any_of(notes.begin(), notes.end(), [](const std::string& n) { return !n.empty(); })) {
@@ -67,7 +78,14 @@ SheetPart inputsPart(const Calculation& calculation) {
   return part;
 }
 
-SheetPart assumptionsPart(const CodeProfile& profile) {
+// In US customary units, how the engine's SI values reach the sheet.
+constexpr const char* kUsUnitsAssumption =
+    "The program computes in SI units (mm, mm², MPa, N); each value is written here in US "
+    "customary units, converted once with the exact factors 1 in = 25.4 mm and 1 lbf = "
+    "4.4482216152605 N. An input is shown to four decimals (two in psi), and the numbers of a "
+    "line are the converted values as printed.";
+
+SheetPart assumptionsPart(const CodeProfile& profile, UnitSystem units) {
   SheetPart part;
   part.title = "Assumptions";
   part.bullets = {
@@ -77,7 +95,7 @@ SheetPart assumptionsPart(const CodeProfile& profile) {
       "The concrete stress is a rectangular block of 0.85 f'c over the depth a = β1·c "
       "(22.2.2.4.1); the block follows the T shape once it is deeper than the flange.",
       beta1RuleSentence(profile),
-      "Both steel layers are elastic–perfectly plastic with " + steelModulusText(profile) +
+      "Both steel layers are elastic–perfectly plastic with " + steelModulusText(profile, units) +
           " and the one yield strength fy, in tension and in compression alike (20.2.2.1, "
           "20.2.2.2).",
       "The compression steel A's is compressed when it lies above the neutral axis (c > d') "
@@ -101,6 +119,9 @@ SheetPart assumptionsPart(const CodeProfile& profile) {
       "\"Under-reinforced Section\" and \"Over-reinforded Section\" are the program's own "
       "verdict: the block depth a against the balanced block depth ab.",
   };
+  if (units == UnitSystem::UsCustomary) {
+    part.bullets.push_back(kUsUnitsAssumption);
+  }
   return part;
 }
 
@@ -113,7 +134,8 @@ SheetPart scopePart(const Calculation& calculation, const AnalysisValues& v) {
     return part;
   }
   for (const ScopeIssue issue : v.scope.list()) {
-    part.bullets.push_back(scopeIssueSentence(issue, calculation.section, profile, v));
+    part.bullets.push_back(
+        scopeIssueSentence(issue, calculation.section, profile, v, calculation.units));
   }
   part.paragraphs = {
       "The section lies outside the scope of ACI 318-19. It is solved as the program solves "
@@ -133,48 +155,53 @@ std::string withSense(const std::string& number, bool compressed) {
 }
 
 void concreteRows(std::vector<DepthRow>& rows, const ConcreteBlock& block,
-                  const std::string& blockStress) {
+                  const std::string& blockStress, const QuantityWriter& w) {
   if (block.parts) {
     rows.push_back({block.parts->flange.depth,
-                    {"Concrete, flange overhangs Cf", lengthNumber(block.parts->flange.depth), "",
-                     blockStress, withSense(forceNumber(block.parts->flange.force), true)}});
+                    {"Concrete, flange overhangs Cf", w.lengthNumber(block.parts->flange.depth), "",
+                     blockStress, withSense(w.forceNumber(block.parts->flange.force), true)}});
     rows.push_back({block.parts->web.depth,
-                    {"Concrete, web Cw", lengthNumber(block.parts->web.depth), "", blockStress,
-                     withSense(forceNumber(block.parts->web.force), true)}});
+                    {"Concrete, web Cw", w.lengthNumber(block.parts->web.depth), "", blockStress,
+                     withSense(w.forceNumber(block.parts->web.force), true)}});
   }
   rows.push_back({block.yc,
-                  {"Concrete block Cc", lengthNumber(block.yc), "", blockStress,
-                   withSense(forceNumber(block.Cc), true)}});
+                  {"Concrete block Cc", w.lengthNumber(block.yc), "", blockStress,
+                   withSense(w.forceNumber(block.Cc), true)}});
 }
 
-std::vector<DepthRow> depthRows(const AnalysisValues& v) {
-  const std::string blockStress = withSense(stressNumber(v.block.stress), true);
+std::vector<DepthRow> depthRows(const AnalysisValues& v, const QuantityWriter& w) {
+  const std::string blockStress = withSense(w.stressNumber(v.block.stress), true);
   std::vector<DepthRow> rows;
   rows.push_back({0,
-                  {"Top fibre", lengthNumber(0), signedStrainText(-kConcreteCrushingStrain),
+                  {"Top fibre", w.lengthNumber(0), signedStrainText(-kConcreteCrushingStrain),
                    blockStress, ""}});
-  concreteRows(rows, v.block, blockStress);
-  rows.push_back({v.a, {"Bottom of the block", lengthNumber(v.a), "", "", ""}});
-  rows.push_back({v.c, {"Neutral axis", lengthNumber(v.c), strainText(0), "", ""}});
+  concreteRows(rows, v.block, blockStress, w);
+  rows.push_back({v.a, {"Bottom of the block", w.lengthNumber(v.a), "", "", ""}});
+  rows.push_back({v.c, {"Neutral axis", w.lengthNumber(v.c), strainText(0), "", ""}});
   if (v.compression) {
     const CompressionSteel& layer = *v.compression;
     rows.push_back({layer.depth,
                     {layer.compressed ? "Compression steel Cs" : "Compression steel T'",
-                     lengthNumber(layer.depth), signedStrainText(-layer.epsSPrime),
-                     withSense(stressNumber(std::fabs(layer.fsPrime)), layer.compressed),
-                     withSense(forceNumber(std::fabs(layer.Cs)), layer.compressed)}});
+                     w.lengthNumber(layer.depth), signedStrainText(-layer.epsSPrime),
+                     withSense(w.stressNumber(std::fabs(layer.fsPrime)), layer.compressed),
+                     withSense(w.forceNumber(std::fabs(layer.Cs)), layer.compressed)}});
   }
   const TensionSteel& steel = v.tension;
   rows.push_back(
       {steel.depth,
-       {"Tension steel T", lengthNumber(steel.depth), signedStrainText(steel.epsS),
-        withSense(stressNumber(steel.fs), false), withSense(forceNumber(steel.T), false)}});
+       {"Tension steel T", w.lengthNumber(steel.depth), signedStrainText(steel.epsS),
+        withSense(w.stressNumber(steel.fs), false), withSense(w.forceNumber(steel.T), false)}});
   std::stable_sort(rows.begin(), rows.end(),
                    [](const DepthRow& x, const DepthRow& y) { return x.depth < y.depth; });
   return rows;
 }
 
-SheetPart diagramsPart(const AnalysisValues& v) {
+// "Depth (mm)": a heading with its column's unit.
+std::string headingIn(const char* heading, const QuantityWriter& w, Quantity quantity) {
+  return std::string(heading) + " (" + std::string(w.unit(quantity)) + ")";
+}
+
+SheetPart diagramsPart(const AnalysisValues& v, const QuantityWriter& w) {
   SheetPart part;
   part.title = "Strains, stresses and forces";
   part.paragraphs = {
@@ -182,39 +209,47 @@ SheetPart diagramsPart(const AnalysisValues& v) {
       "shows the notation only."};
   part.figures = true;
   SheetTable table;
-  table.header = {"At", "Depth (mm)", "Strain", "Stress (MPa)", "Force (kN)"};
-  for (DepthRow& row : depthRows(v)) {
+  table.header = {"At", headingIn("Depth", w, Quantity::Length), "Strain",
+                  headingIn("Stress", w, Quantity::Stress), headingIn("Force", w, Quantity::Force)};
+  for (DepthRow& row : depthRows(v, w)) {
     table.rows.push_back(std::move(row.cells));
   }
   part.table = std::move(table);
   return part;
 }
 
-std::string steelState(double strain, double stress, bool compressed, bool yielded) {
-  return signedStrainText(strain) + ", " + stressText(stress) + " " + forceSenseWord(compressed) +
+std::string steelState(double strain, double stress, bool compressed, bool yielded,
+                       const QuantityWriter& w) {
+  return signedStrainText(strain) + ", " + w.stressText(stress) + " " + forceSenseWord(compressed) +
          ", " + yieldWord(yielded);
 }
 
-SheetPart resultsPart(const AnalysisValues& v) {
+SheetPart resultsPart(const Calculation& calculation, const AnalysisValues& v) {
+  const QuantityWriter w(calculation.units);
   SheetPart part;
   part.title = "Results";
   SheetTable table;
   table.header = {"Quantity", "Value"};
   table.rows = {
-      {"Nominal moment Mn", momentText(v.Mn)},
+      {"Nominal moment Mn", w.momentText(v.Mn)},
       {"Failure condition", v.failureCondition},
-      {"Neutral-axis depth c", lengthText(v.c)},
+      {"Neutral-axis depth c", w.lengthText(v.c)},
       {"Block depth a",
-       lengthText(v.a) + (v.block.reachesWeb ? " (into the web)" : " (within the flange)")},
-      {"Balanced block depth ab", lengthText(v.ab)},
-      {"Tension steel", steelState(v.tension.epsS, v.tension.fs, false, v.tension.yielded)}};
+       w.lengthText(v.a) + (v.block.reachesWeb ? " (into the web)" : " (within the flange)")},
+      {"Balanced block depth ab", w.lengthText(v.ab)},
+      {"Tension steel", steelState(v.tension.epsS, v.tension.fs, false, v.tension.yielded, w)}};
   if (v.compression) {
     const CompressionSteel& layer = *v.compression;
     table.rows.push_back(
-        {"Compression steel",
-         steelState(-layer.epsSPrime, std::fabs(layer.fsPrime), layer.compressed, layer.yielded)});
+        {"Compression steel", steelState(-layer.epsSPrime, std::fabs(layer.fsPrime),
+                                         layer.compressed, layer.yielded, w)});
   } else {
     table.rows.push_back({"Compression steel", "none (A's = 0)"});
+  }
+  if (calculation.demand) {
+    for (std::vector<std::string>& row : demandResultRows(*calculation.demand, w.units())) {
+      table.rows.push_back(std::move(row));
+    }
   }
   part.table = std::move(table);
   return part;
@@ -236,30 +271,35 @@ CheckVerdict verdictOf(CheckResult result) {
   return CheckVerdict::NotApplicable;
 }
 
-std::vector<SheetCheck> checksOf(const AnalysisValues& v) {
-  std::vector<SheetCheck> checks = {
-      {"εt ≥ 0.004", "9.3.3.1", verdictOf(v.strainCheck.strainLimit)}};
+std::vector<SheetCheck> checksOf(const Calculation& calculation, const AnalysisValues& v) {
+  std::vector<SheetCheck> checks;
+  if (calculation.demand) {
+    checks.push_back(flexureSheetCheck(*calculation.demand));
+  }
+  checks.push_back({"εt ≥ 0.004", "9.3.3.1", verdictOf(v.strainCheck.strainLimit)});
   if (v.minimumSteel) {
-    checks.push_back({"As ≥ As,min = " + areaText(v.minimumSteel->AsMin), "9.6.1.2",
-                      verdictOf(v.minimumSteel->meetsAsMin)});
+    checks.push_back(
+        {"As ≥ As,min = " + QuantityWriter(calculation.units).areaText(v.minimumSteel->AsMin),
+         "9.6.1.2", verdictOf(v.minimumSteel->meetsAsMin)});
   }
   return checks;
 }
 
 // "the tension steel, dt = 450.00 mm", "A's, dt = d' = 500.00 mm", "none: …".
-std::string extremeLayerText(const StrainCheck& check) {
+std::string extremeLayerText(const StrainCheck& check, const QuantityWriter& w) {
   switch (check.layer) {
     case ExtremeTensionLayer::TensionSteel:
-      return "the tension steel, dt = " + lengthText(*check.dt);
+      return "the tension steel, dt = " + w.lengthText(*check.dt);
     case ExtremeTensionLayer::CompressionSteel:
-      return "A's, dt = d' = " + lengthText(*check.dt);
+      return "A's, dt = d' = " + w.lengthText(*check.dt);
     case ExtremeTensionLayer::None:
       break;
   }
   return "none: no steel in tension";
 }
 
-SheetPart strainCheckPart(const AnalysisValues& v, const std::vector<SheetCheck>& checks) {
+SheetPart strainCheckPart(const AnalysisValues& v, const std::vector<SheetCheck>& checks,
+                          const QuantityWriter& w) {
   const StrainCheck& check = v.strainCheck;
   const std::string notValid = v.designStrengthValid ? "" : " (not valid)";
   SheetPart part;
@@ -267,12 +307,12 @@ SheetPart strainCheckPart(const AnalysisValues& v, const std::vector<SheetCheck>
   SheetTable table;
   table.header = {"Quantity", "Value"};
   table.rows = {
-      {"Extreme layer of steel in tension", extremeLayerText(check)},
+      {"Extreme layer of steel in tension", extremeLayerText(check, w)},
       {"Net tensile strain εt", epsTText(check)},
       {"Yield strain εty", strainText(check.epsTy)},
       {"Class (Table 21.2.2)", classWords(check)},
       {"Strength reduction factor φ", check.phi ? phiText(*check.phi) + notValid : "none"},
-      {"Design moment φMn", check.phiMn ? momentText(*check.phiMn) + notValid : "none"}};
+      {"Design moment φMn", check.phiMn ? w.momentText(*check.phiMn) + notValid : "none"}};
   for (const SheetCheck& each : checks) {
     table.rows.push_back({each.requirement + " (" + each.clause + ")", verdictText(each.verdict)});
   }
@@ -297,6 +337,12 @@ void describeWithoutResult(CalculationSheet& sheet, const Calculation& calculati
   none.paragraphs = {
       (balanced ? "The section could not be analysed: " : "The section was not solved: ") + reason +
       ". There are no values to show."};
+  if (calculation.demand) {
+    none.paragraphs.push_back(
+        "Mu = " +
+        QuantityWriter(calculation.units).inputText(calculation.demand->Mu, Quantity::Moment) +
+        " is not checked: a section that is not solved has no design strength.");
+  }
   none.figures = true;  // the section drawing still shows what the inputs mean
   sheet.parts.push_back(std::move(none));
 }
@@ -330,11 +376,14 @@ const char* verdictWord(CheckVerdict verdict) {
 CalculationSheet calculationSheet(const Calculation& calculation) {
   CalculationSheet sheet;
   sheet.title = "Calculation sheet";
-  sheet.subject = "T beam with double rebar: nominal moment and strain check";
+  sheet.subject = calculation.demand
+                      ? "T beam with double rebar: nominal moment, strain check and flexure "
+                        "against Mu"
+                      : "T beam with double rebar: nominal moment and strain check";
   sheet.titleBlock = titleFields(calculation);
   sheet.titleLine = titleLine(calculation);
   sheet.parts.push_back(inputsPart(calculation));
-  sheet.parts.push_back(assumptionsPart(*calculation.analysis.profile));
+  sheet.parts.push_back(assumptionsPart(*calculation.analysis.profile, calculation.units));
   if (!calculation.analysis.values) {
     describeWithoutResult(sheet, calculation);
     sheet.summary = summaryLines(calculation, sheet);
@@ -347,14 +396,15 @@ CalculationSheet calculationSheet(const Calculation& calculation) {
   if (std::optional<std::string> note = profileNote(calculation, v)) {
     sheet.summaryNotes.push_back(std::move(*note));
   }
-  sheet.outcome = solvedOutcome(v, sheet.checksSummary);
+  sheet.outcome = solvedOutcome(calculation, v, sheet.checksSummary);
   sheet.summary = summaryLines(calculation, sheet);
-  sheet.checks = checksOf(v);
+  sheet.checks = checksOf(calculation, v);
+  const QuantityWriter writer(calculation.units);
   sheet.parts.push_back(scopePart(calculation, v));
-  sheet.parts.push_back(diagramsPart(v));
+  sheet.parts.push_back(diagramsPart(v, writer));
   sheet.parts.push_back(stepsPart(calculation, v));
-  sheet.parts.push_back(resultsPart(v));
-  sheet.parts.push_back(strainCheckPart(v, sheet.checks));
+  sheet.parts.push_back(resultsPart(calculation, v));
+  sheet.parts.push_back(strainCheckPart(v, sheet.checks, writer));
   return sheet;
 }
 

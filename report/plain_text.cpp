@@ -38,7 +38,7 @@ std::vector<std::string> breakableChunks(std::string_view text) {
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find(' ', start), text.size());
     const std::string_view word = text.substr(start, end - start);
-    if (!chunks.empty() && isUnitWord(word)) {
+    if (!chunks.empty() && keepsWithWordBefore(chunks.back(), word)) {
       chunks.back().append(" ").append(word);
     } else if (!word.empty()) {
       chunks.emplace_back(word);

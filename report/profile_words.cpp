@@ -2,6 +2,7 @@
 
 #include "report/quantity_text.h"
 #include "report/substitution.h"
+#include "text/fixed_text.h"
 
 namespace tbeam {
 
@@ -33,11 +34,20 @@ std::string beta1Source(const CodeProfile& profile) {
   return "ACI 318-19 Table 22.2.2.4.3, in psi";
 }
 
-std::string ruleStressText(const CodeProfile& profile, double stressMPa) {
-  if (profile.ruleUnit == StressUnit::MPa) {
-    return inputText(stressMPa) + " MPa";
+std::string beta1TableName(const CodeProfile& code) {
+  return code.id == ProfileId::Aci318_19Us ? "ACI 318-19 Table 22.2.2.4.3 in psi"
+                                           : "ACI 318-19 Table 22.2.2.4.3";
+}
+
+bool rulesInSheetUnits(const CodeProfile& profile, UnitSystem units) {
+  return (profile.ruleUnit == StressUnit::MPa) == (units == UnitSystem::Si);
+}
+
+std::string ruleStressText(const CodeProfile& profile, double stressMPa, UnitSystem units) {
+  if (rulesInSheetUnits(profile, units)) {
+    return QuantityWriter(units).inputText(stressMPa, Quantity::Strength);
   }
-  return trimmedText(inRuleUnit(profile, stressMPa), 2) + " psi";
+  return trimmedText(inRuleUnit(profile, stressMPa), 2) + " " + ruleUnitName(profile);
 }
 
 std::string beta1RuleSentence(const CodeProfile& profile) {
@@ -54,11 +64,15 @@ std::string beta1RuleSentence(const CodeProfile& profile) {
   return "β1 is that of " + beta1Source(profile) + ": " + steps + ".";
 }
 
-std::string steelModulusText(const CodeProfile& profile) {
-  if (profile.ruleUnit == StressUnit::MPa) {
-    return "Es = " + inputText(profile.Es) + " MPa";
+std::string steelModulusText(const CodeProfile& profile, UnitSystem units) {
+  const std::string own =
+      "Es = " + inputText(inRuleUnit(profile, profile.Es)) + " " + ruleUnitName(profile);
+  if (rulesInSheetUnits(profile, units)) {
+    return own;
   }
-  return "Es = " + inputText(inRuleUnit(profile, profile.Es)) + " psi (" + stressText(profile.Es) +
+  const QuantityWriter writer(units);
+  const double shown = writer.shown(profile.Es, Quantity::Strength);
+  return own + " (" + fixedText(shown, 2) + " " + std::string(writer.unit(Quantity::Strength)) +
          ")";
 }
 

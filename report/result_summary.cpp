@@ -1,5 +1,6 @@
 #include "report/result_summary.h"
 
+#include "report/demand_words.h"
 #include "report/quantity_text.h"
 
 namespace tbeam {
@@ -16,9 +17,14 @@ std::vector<std::string> summaryLines(const Calculation& calculation,
   for (const SummaryCheck& check : sheet.checksSummary) {
     lines.push_back(std::string(verdictWord(check.verdict)) + ": " + check.text);
   }
-  lines.push_back("c = " + lengthText(v.c));
+  const QuantityWriter writer(calculation.units);
+  lines.push_back("c = " + writer.lengthText(v.c));
   if (const auto& phiMn = v.strainCheck.phiMn) {
-    lines.push_back("φMn = " + momentText(*phiMn) + (v.designStrengthValid ? "" : " (not valid)"));
+    lines.push_back("φMn = " + writer.momentText(*phiMn) +
+                    (v.designStrengthValid ? "" : " (not valid)"));
+  }
+  if (calculation.demand) {
+    lines.push_back(requiredSteelLine(*calculation.demand, calculation.units));
   }
   lines.insert(lines.end(), sheet.summaryNotes.begin(), sheet.summaryNotes.end());
   return lines;

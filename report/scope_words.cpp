@@ -19,8 +19,8 @@ std::string greatestFy(const CodeProfile& profile) {
   return limitText(profile, profile.scope.greatestFy);
 }
 
-std::string lengthInput(const char* symbol, double mm) {
-  return std::string(symbol) + " = " + inputText(mm) + " mm";
+std::string lengthInput(const char* symbol, double mm, UnitSystem units) {
+  return std::string(symbol) + " = " + QuantityWriter(units).inputText(mm, Quantity::Length);
 }
 
 enum InputField : std::size_t { kBf, kHf, kBw, kDPrime, kAsPrime, kD, kAs, kFy, kFc };
@@ -28,50 +28,52 @@ enum InputField : std::size_t { kBf, kHf, kBw, kDPrime, kAsPrime, kD, kAs, kFy, 
 }  // namespace
 
 std::string scopeIssueLine(ScopeIssue issue, const SectionRecord& s, const CodeProfile& profile,
-                           const AnalysisValues& v) {
+                           const AnalysisValues& v, UnitSystem units) {
   switch (issue) {
     case ScopeIssue::ConcreteBelowLeast:
-      return "f'c = " + ruleStressText(profile, s.fc) + " < " + leastFc(profile) +
+      return "f'c = " + ruleStressText(profile, s.fc, units) + " < " + leastFc(profile) +
              ", the least for structural concrete (Table 19.2.1.1)";
     case ScopeIssue::SteelAboveGreatest:
-      return "fy = " + ruleStressText(profile, s.fy) + " > " + greatestFy(profile) +
+      return "fy = " + ruleStressText(profile, s.fy, units) + " > " + greatestFy(profile) +
              ", the greatest for flexure (20.2.2.4)";
     case ScopeIssue::FlangeNarrowerThanWeb:
-      return lengthInput("bf", s.bf) + " < " + lengthInput("bw", s.bw) +
+      return lengthInput("bf", s.bf, units) + " < " + lengthInput("bw", s.bw, units) +
              ": the flange is narrower than the web";
     case ScopeIssue::CompressionSteelNotAbove:
-      return lengthInput("d'", s.dPrime) + " ≥ " + lengthInput("d", s.d) +
+      return lengthInput("d'", s.dPrime, units) + " ≥ " + lengthInput("d", s.d, units) +
              ": A's does not lie above the tension steel";
     case ScopeIssue::FlangeNotAboveSteel:
-      return lengthInput("hf", s.hf) + " ≥ " + lengthInput("d", s.d) +
+      return lengthInput("hf", s.hf, units) + " ≥ " + lengthInput("d", s.d, units) +
              ": the flange reaches the tension steel";
     case ScopeIssue::NoSteelInTension:
       return "no steel in tension at the solved depth (Table 21.2.2 and 9.3.3.1 do not apply)";
     case ScopeIssue::NoConcreteForce:
       break;
   }
-  return "no concrete force at the solved depth (Cc = " + forceText(v.block.Cc) + ")";
+  return "no concrete force at the solved depth (Cc = " +
+         QuantityWriter(units).forceText(v.block.Cc) + ")";
 }
 
 std::string scopeIssueSentence(ScopeIssue issue, const SectionRecord& s, const CodeProfile& profile,
-                               const AnalysisValues& v) {
+                               const AnalysisValues& v, UnitSystem units) {
   switch (issue) {
     case ScopeIssue::ConcreteBelowLeast:
-      return "f'c = " + ruleStressText(profile, s.fc) + " is below " + leastFc(profile) +
+      return "f'c = " + ruleStressText(profile, s.fc, units) + " is below " + leastFc(profile) +
              ", the least compressive strength of structural concrete in ACI 318-19 Table "
              "19.2.1.1.";
     case ScopeIssue::SteelAboveGreatest:
-      return "fy = " + ruleStressText(profile, s.fy) + " is above " + greatestFy(profile) +
+      return "fy = " + ruleStressText(profile, s.fy, units) + " is above " + greatestFy(profile) +
              ", the greatest yield strength that ACI 318-19 20.2.2.4 (Table 20.2.2.4(a)) allows "
              "for flexure.";
     case ScopeIssue::FlangeNarrowerThanWeb:
-      return lengthInput("bf", s.bf) + " is less than " + lengthInput("bw", s.bw) +
+      return lengthInput("bf", s.bf, units) + " is less than " + lengthInput("bw", s.bw, units) +
              ": the flange is narrower than the web, which a T beam's rules do not foresee.";
     case ScopeIssue::CompressionSteelNotAbove:
-      return lengthInput("d'", s.dPrime) + " is not less than " + lengthInput("d", s.d) +
+      return lengthInput("d'", s.dPrime, units) + " is not less than " +
+             lengthInput("d", s.d, units) +
              ": the compression steel A's does not lie above the tension steel.";
     case ScopeIssue::FlangeNotAboveSteel:
-      return lengthInput("hf", s.hf) + " is not less than " + lengthInput("d", s.d) +
+      return lengthInput("hf", s.hf, units) + " is not less than " + lengthInput("d", s.d, units) +
              ": the flange reaches down to the tension steel.";
     case ScopeIssue::NoSteelInTension:
       return "No steel is in tension at the solved depth: εt, the class and φ of ACI 318-19 "
@@ -79,7 +81,8 @@ std::string scopeIssueSentence(ScopeIssue issue, const SectionRecord& s, const C
     case ScopeIssue::NoConcreteForce:
       break;
   }
-  return "The concrete carries no compression at the solved depth (Cc = " + forceText(v.block.Cc) +
+  return "The concrete carries no compression at the solved depth (Cc = " +
+         QuantityWriter(units).forceText(v.block.Cc) +
          "): the section is no reinforced-concrete beam in the sense of ACI 318-19 22.2.";
 }
 

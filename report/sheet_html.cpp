@@ -22,7 +22,7 @@ std::string withUnitsKept(std::string_view text) {
     const std::string_view word = text.substr(start, end - start);
     const bool unit = isUnitWord(word);
     if (start > 0) {
-      html += unit && !previous.empty() ? "&nbsp;" : " ";
+      html += keepsWithWordBefore(previous, word) && !previous.empty() ? "&nbsp;" : " ";
     }
     const std::string escaped = htmlEscaped(word);
     for (const char ch : escaped) {

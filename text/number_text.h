@@ -26,13 +26,15 @@ NumberRead readNumber(std::string_view field);
 // "is empty", "is not a number" or "is out of range"; "" for None.
 const char* numberProblemText(NumberProblem problem);
 
-// Room that writeNumber needs at first: the longest text is 24 characters.
+// Room that writeNumber needs at first: the longest text is 24 characters, and the writer
+// stores whole words, so it may change any of these bytes after the end it returns.
 inline constexpr std::size_t kNumberTextCapacity = 32;
 
 // Writes the shortest text that reads back as exactly value at first and returns the end:
 // a whole number below 2^53 in plain digits (100000, never 1e+05), anything else as
-// std::to_chars without a precision writes it. The defaults file and tbeam-calc both write
-// their numbers with it.
+// std::to_chars without a precision writes it (fixed notation unless scientific is strictly
+// shorter; of the shortest, the nearest). The defaults file and tbeam-calc both write their
+// numbers with it.
 char* writeNumber(char* first, double value);
 
 // A count in plain digits: line and column numbers, rows.

@@ -80,8 +80,8 @@ Wording strainWording(const QString& name, double strain) {
   return {name, head, strain == 0 ? QString() : QString::fromUtf8(strainSenseWord(strain))};
 }
 
-Wording forceWording(const QString& name, double newtons) {
-  return {name, name + QStringLiteral(" ="), qText(forceText(std::fabs(newtons)))};
+Wording forceWording(const QString& name, double newtons, const QuantityWriter& units) {
+  return {name, name + QStringLiteral(" ="), qText(units.forceText(std::fabs(newtons)))};
 }
 
 // --- What the layout works with
@@ -224,10 +224,11 @@ struct DiagramWords {
   Wording hf;
 };
 
-std::vector<ForceWords> forcesOf(const AnalysisValues& v) {
+std::vector<ForceWords> forcesOf(const AnalysisValues& v, const QuantityWriter& units) {
   std::vector<ForceWords> forces;
-  const auto add = [&forces](const char* name, double depth, double compression) {
-    forces.push_back({forceWording(QString::fromUtf8(name), compression), depth, compression});
+  const auto add = [&forces, &units](const char* name, double depth, double compression) {
+    forces.push_back(
+        {forceWording(QString::fromUtf8(name), compression, units), depth, compression});
   };
   if (v.block.parts) {
     add("Cf", v.block.parts->flange.depth, v.block.parts->flange.force);
@@ -243,11 +244,12 @@ std::vector<ForceWords> forcesOf(const AnalysisValues& v) {
   return forces;
 }
 
-DiagramWords wordsOf(const AnalysisValues& v) {
+// The labels' numbers in the sheet's units, by its writers.
+DiagramWords wordsOf(const AnalysisValues& v, const QuantityWriter& units) {
   DiagramWords words;
   words.top = {QStringLiteral("εcu"), QStringLiteral("εcu = 0.003"),
                QString::fromUtf8(strainSenseWord(-kConcreteCrushingStrain))};
-  words.c = {QStringLiteral("c"), QStringLiteral("c = ") + qText(lengthText(v.c)), {}};
+  words.c = {QStringLiteral("c"), QStringLiteral("c = ") + qText(units.lengthText(v.c)), {}};
   words.steel.push_back(
       {strainWording(QStringLiteral("εs"), v.tension.epsS), v.tension.depth, v.tension.epsS});
   if (v.compression) {
@@ -256,8 +258,8 @@ DiagramWords wordsOf(const AnalysisValues& v) {
         {strainWording(QStringLiteral("ε's"), strain), v.compression->depth, strain});
   }
   words.stress = {QStringLiteral("0.85 f'c"), QStringLiteral("0.85 f'c ="),
-                  qText(stressText(v.block.stress))};
-  words.forces = forcesOf(v);
+                  qText(units.stressText(v.block.stress))};
+  words.forces = forcesOf(v, units);
   words.a = {QStringLiteral("a"), QStringLiteral("a"), {}};
   words.hf = {QStringLiteral("hf"), QStringLiteral("hf"), {}};
   return words;
@@ -831,7 +833,8 @@ FiguresLayout layoutCalculationFigures(const Calculation& calculation, const QRe
   const Context context = contextFor(calculation, target, labelPixelSize);
   const std::optional<AnalysisValues>& values = calculation.analysis.values;
   const std::optional<DiagramWords> words =
-      values ? std::optional<DiagramWords>(wordsOf(*values)) : std::nullopt;
+      values ? std::optional<DiagramWords>(wordsOf(*values, QuantityWriter(calculation.units)))
+             : std::nullopt;
   const DiagramWords* said = words ? &*words : nullptr;
   Wrapping wrapping;
   const Budget budget = fittingBudget(context, said, wrapping);
@@ -1047,7 +1050,8 @@ double calculationFiguresHeight(const Calculation& calculation, double width, in
   const Context context = contextFor(calculation, QRectF(0, 0, width, 1e6), labelPixelSize);
   const std::optional<AnalysisValues>& values = calculation.analysis.values;
   const std::optional<DiagramWords> words =
-      values ? std::optional<DiagramWords>(wordsOf(*values)) : std::nullopt;
+      values ? std::optional<DiagramWords>(wordsOf(*values, QuantityWriter(calculation.units)))
+             : std::nullopt;
   Wrapping wrapping;
   const Budget budget = fittingBudget(context, words ? &*words : nullptr, wrapping);
   const double scale =

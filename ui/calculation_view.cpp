@@ -116,11 +116,12 @@ QString withUnitsKept(const QString& text) {
   QStringList words = text.split(QLatin1Char(' '));
   QString kept = words.value(0);
   for (qsizetype i = 1; i < words.size(); ++i) {
-    const bool unit = isUnitWord(words[i].toStdString());
-    if (unit) {
+    const std::string word = words[i].toStdString();
+    const bool stays = keepsWithWordBefore(words[i - 1].toStdString(), word);
+    if (isUnitWord(word)) {
       words[i].replace(QLatin1Char('-'), QChar(0x2011));
     }
-    kept += unit && !words[i - 1].isEmpty() ? QChar(QChar::Nbsp) : QLatin1Char(' ');
+    kept += stays && !words[i - 1].isEmpty() ? QChar(QChar::Nbsp) : QLatin1Char(' ');
     kept += words[i];
   }
   return kept;

@@ -193,6 +193,7 @@ class SheetTextAccessible : public QAccessibleWidget, public QAccessibleTextInte
   }
 
   // --- Text: one character for each place in the document
+  using QAccessibleWidget::text;  // the name and description, beside the text's characters
   int characterCount() const override { return std::max(0, document()->characterCount() - 1); }
   QString text(int start, int end) const override {
     return pane()->readableText().mid(start, end - start);

@@ -131,7 +131,8 @@ TEST(ProgramUsage, HelpIsOnStandardOutputAndWinsOverMistakes) {
     const ProgramRun run = calc(arguments);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.rfind("Usage: tbeam-calc [--json] BF HF BW DPRIME ASPRIME D AS FY FC\n", 0),
+    EXPECT_EQ(run.out.rfind(
+                  "Usage: tbeam-calc [--json | --mu MU] BF HF BW DPRIME ASPRIME D AS FY FC\n", 0),
               0U);
   }
 }

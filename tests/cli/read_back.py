@@ -5,7 +5,8 @@
 
 Checks that Python's csv module reads the CSV back to the same fields (pass-through text
 with commas, quotes, line breaks and UTF-8 included), that every number reads back as the
-same double as in the JSON Lines output, that a comma-decimal locale changes no byte, and
+same double as in the JSON Lines output, a schedule in US units with bars and moments too,
+that a comma-decimal locale changes no byte, and
 that the progress line goes to a terminal only, a few times a second, and is wiped at the end
 (on a file of ROWS rows, 2000000 unless given: enough for a second or two), that it fits a
 narrow terminal and is wiped when the program is interrupted.
@@ -99,6 +100,63 @@ def check_csv_and_json():
     return csv_run.stdout
 
 
+US_HEADER = ["Mark", "bf", "hf", "bw", "h", "cover", "stirrup", "bottom", "top", "fy", "fc",
+             "Mu[kN-m]", "MuNeg", "determinate"]
+US_BEAMS = [
+    ["B-1", "40", "5", "12", "24", "1.5", "0.375", "4#8", "2#6", "60000", "4000", "500", "80",
+     "no"],
+    ["B-2, end", "40", "5", "12", "24", "1.5", "0.375", "4#9 / 2#8", "", "60000", "5000",
+     "900", "", "Yes"],
+    ["B-3", "40", "5", "12", "24", "1.5", "0.375", "4#13", "", "60000", "4000", "500", "", ""],
+]
+
+
+def us_schedule():
+    out = io.StringIO()
+    writer = csv.writer(out, lineterminator="\r\n")
+    writer.writerow(US_HEADER)
+    writer.writerows(US_BEAMS)
+    return out.getvalue().encode("utf-8")
+
+
+def check_us_schedule():
+    """A schedule in inches with # bars and both moments, its keys with their units."""
+    data = us_schedule()
+    csv_run = calc(["--units", "us", "--csv"], data)
+    json_run = calc(["--units", "us", "--json", "--csv"], data)
+    check(csv_run.returncode == 1 and json_run.returncode == 1,
+          f"US schedule exit statuses {csv_run.returncode}, {json_run.returncode}, expected 1")
+    rows = list(csv.reader(io.StringIO(csv_run.stdout.decode("utf-8"), newline="")))
+    objects = [json.loads(line) for line in json_run.stdout.decode("utf-8").splitlines()]
+    check(len(rows) == len(US_BEAMS) + 1 and len(objects) == len(US_BEAMS),
+          f"{len(rows) - 1} CSV rows and {len(objects)} JSON objects for {len(US_BEAMS)} beams")
+    for name in ("bf[in]", "As[in2]", "dt[in]", "Mu[kip-ft]", "MuNeg[kip-ft]", "Mn[kip-ft]",
+                 "fs[ksi]", "Cc[kip]", "negPhiMn[kip-ft]", "AsRequired[in2]", "profile"):
+        check(name in rows[0], f"no column {name} in {rows[0]}")
+    for i, (row, obj) in enumerate(zip(rows[1:], objects)):
+        check(list(obj.keys()) == rows[0], f"US row {i}: JSON keys {list(obj.keys())}")
+        for name, text in zip(rows[0], row):
+            value = obj[name]
+            if isinstance(value, bool):
+                check(text == ("true" if value else "false"), f"US row {i} {name}: {text!r}")
+            elif isinstance(value, (int, float)):
+                check(float(text) == value, f"US row {i} {name}: CSV {text!r}, JSON {value!r}")
+            elif value is None:
+                check(text == "" or name == "bottom", f"US row {i} {name}: {text!r} for null")
+            else:
+                check(text == value, f"US row {i} {name}: CSV {text!r}, JSON {value!r}")
+    check(objects[0]["Mark"] == "B-1" and objects[1]["Mark"] == "B-2, end", "US marks")
+    check(objects[0]["As[in2]"] == 3.16 and objects[0]["determinate"] is False
+          and objects[1]["determinate"] is True, f"US bars and determinate: {objects[:2]}")
+    check(abs(objects[0]["Mu[kip-ft]"] * 1.3558179483314004 - 500) < 1e-9,
+          f"Mu given in kN-m: {objects[0]['Mu[kip-ft]']} kip-ft")
+    check(objects[2]["status"] == "invalid" and "#13" in objects[2]["reason"],
+          f"the #13 beam: {objects[2]['status']}, {objects[2]['reason']}")
+    check(csv_run.stderr.decode("utf-8").startswith("tbeam-calc: 3 beams: "),
+          f"US summary: {csv_run.stderr!r}")
+    return csv_run.stdout
+
+
 def comma_locale(folder):
     path = os.path.join(folder, "locale")
     os.makedirs(path)
@@ -113,11 +171,13 @@ def comma_locale(folder):
     return env
 
 
-def check_locale(expected, folder):
+def check_locale(expected, expected_us, folder):
     env = comma_locale(folder)
     if env is None:
         return
     check(calc(["--csv"], schedule(), env).stdout == expected, "a comma locale changed the CSV")
+    check(calc(["--units", "us", "--csv"], us_schedule(), env).stdout == expected_us,
+          "a comma locale changed the US schedule")
     one = ["250", "60", "150", "40", "157", "450", "982", "400", "20"]
     check(calc(one, env=env).stdout == calc(one).stdout, "a comma locale changed the report")
 
@@ -286,12 +346,13 @@ def check_narrow_terminal_and_interrupt(folder):
 
 with tempfile.TemporaryDirectory() as work:
     expected = check_csv_and_json()
-    check_locale(expected, work)
+    expected_us = check_us_schedule()
+    check_locale(expected, expected_us, work)
     check_progress(work)
     check_narrow_terminal_and_interrupt(work)
 
 if failures:
     print("read_back: " + "\nread_back: ".join(failures))
     sys.exit(1)
-print("read_back: CSV and JSON read back, the locale changes nothing, progress on terminals only,"
+print("read_back: CSV and JSON read back, in SI and in US units, the locale changes nothing, progress on terminals only,"
       " within their width and wiped when interrupted")

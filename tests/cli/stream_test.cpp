@@ -275,5 +275,33 @@ TEST(StreamHostile, AHeaderOfTwentyMegabytesOfCommasIsRefusedAtOnce) {
   EXPECT_LT(run.peakKilobytes, plainPeakKilobytes() + kHostileExtraKilobytes);
 }
 
+// A schedule of beams with bars and both moments, each checked and its steel required
+// searched (a few dozen solves): a fiftieth as many rows, in the same small memory, and a
+// summary of them on standard error. Every fourth beam is not OK.
+TEST(Stream, ASchedulesBeamsWithBarsAndMomentsComeThroughInTheSameSmallMemory) {
+  const std::uint64_t rows = std::max<std::uint64_t>(streamRows() / 50, 4);
+  Pieces::Piece beams{"", rows / 4};
+  for (const char* beam : {",1000,120,300,500,40,10,4D25,3D16,420,28,250,60\n",
+                           ",1000,120,300,500,40,10,4D25 + 2D20 / 2D16,,420,28,400,\n",
+                           ",1200,150,350,650,40,10,5D25 / 3D25,3D20,420,35,500,150\n",
+                           ",1000,120,300,500,40,10,3#8,,420,28,300,\n"}) {
+    beams.text.append("B").append(beam);
+  }
+  OutputTally tally("");
+  Pieces input({{"mark,bf,hf,bw,h,cover,stirrup,bottom,top,fy,fc,Mu,MuNeg\n"}, beams});
+  const test::ProgramRun run = test::streamProgram(
+      kProgram, {"--csv", "-"}, [&](std::string& piece) { return input.next(piece); },
+      [&](std::string_view piece) { tally.take(piece); });
+  const std::uint64_t written = rows / 4 * 4;
+  EXPECT_EQ(run.exitStatus, 3) << run.err;
+  EXPECT_EQ(tally.lines, written + 1);
+  EXPECT_EQ(run.err, "tbeam-calc: " + std::to_string(written) + " beams: " +
+                         std::to_string(written / 4 * 3) + " OK, " + std::to_string(written / 4) +
+                         " NOT OK (worst utilisation 1.22 at B), 0 invalid\n");
+  EXPECT_LT(run.peakKilobytes, kPeakBoundKilobytes) << written << " beams";
+  RecordProperty("rows", std::to_string(written));
+  RecordProperty("peak_kilobytes", std::to_string(run.peakKilobytes));
+}
+
 }  // namespace
 }  // namespace tbeam

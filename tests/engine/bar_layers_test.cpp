@@ -495,7 +495,7 @@ TEST(SectionBarPlacement, RefusesTopAndBottomBarsThatOverlap) {
 // the layers' centres; the cover, #3 stirrup and gap here are those that put #9 bars
 // (1.128 in, inch-pound table) there: 2.061 + 0.375 + 0.564 = 3 in, and a clear 1.872 in.
 TEST(PublishedBarLayouts, McCormacAndBrownTwoLayersOfNo9Bars) {
-  constexpr double in = kMillimetresPerInch;
+  constexpr double in = kMmPerInch;
   const BarDimensions no9 = astmBarDimensions(*findAstmBarSize(9), BarSizeTable::InchPound);
   const BarSet bars = barsOf({{0, 4, no9.diameter, no9.area}, {1, 2, no9.diameter, no9.area}});
   const BarCover cover{2.061 * in, 0.375 * in, 1.872 * in};

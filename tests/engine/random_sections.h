@@ -16,4 +16,11 @@ SectionInputs hostileSection(std::mt19937_64& random);
 // and f'c 15 to 70 MPa.
 SectionInputs ordinarySection(std::mt19937_64& random);
 
+// A section of any regime the solver knows, each about as often as the next: ordinary
+// and hostile ones; ordinary ones with one input zero, negative, not finite, at the
+// edges of the double range or of a profile's β1 table; scaled far up or down; with the
+// first trial depth on d'; with steel forces that do not depend on the depth (fy < 0),
+// whose balances are the relative ones or none; and without concrete or without steel.
+SectionInputs sectionOfAnyRegime(std::mt19937_64& random);
+
 }  // namespace tbeam::test

@@ -31,6 +31,16 @@ TEST_P(QuantityTextTest, WritesItsDecimalsAndItsUnit) {
 const QuantityRow kQuantityRows[] = {
     {"InputAsTheBoxShowsIt", inputText, 750.125, "750.125"},
     {"InputWholeWithoutAPoint", inputText, 400, "400"},
+    // d and As worked out from bars: 4D25 + 2D20 / 2D16 in a 500 mm beam.
+    {"InputLengthOfBarsToFourDecimals", inputText, 431.913431269675, "431.9134"},
+    {"InputAreaOfBarsToFourDecimals",
+     [](double v) { return QuantityWriter().inputText(v, Quantity::Area); }, 2993.937798871073,
+     "2993.9378 mm²"},
+    // Four decimals would lose it: as typed.
+    {"InputSmallLengthAsTyped", inputText, 0.000125, "0.000125"},
+    // A moment keeps the box's fifteen digits, so Mu a trillionth above φMn reads above it.
+    {"InputMomentAsTyped", [](double v) { return QuantityWriter().inputText(v, Quantity::Moment); },
+     151.4667211030926, "151.466721103093 kN-m"},
     {"LengthToHundredths", lengthText, 48.11384589993395, "48.11 mm"},
     {"LengthNumberAlone", lengthNumber, 40.89676901494386, "40.90"},
     {"AreaToHundredthsInSquareMillimetres", areaText, 315, "315.00 mm²"},
@@ -56,6 +66,89 @@ const QuantityRow kQuantityRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Quantities, QuantityTextTest, testing::ValuesIn(kQuantityRows),
+                         test::RowName{});
+
+// --- In US customary units: the same SI values, converted once with the definitions of the
+// inch (25.4 mm) and the pound-force (4.4482216152605 N); the quotients worked by hand.
+
+struct UsQuantityRow {
+  const char* name;
+  std::function<std::string(const QuantityWriter&, double)> write;
+  double si;  // mm, mm², MPa, N, kN-m
+  const char* text;
+};
+
+class UsQuantityTextTest : public testing::TestWithParam<UsQuantityRow> {};
+
+TEST_P(UsQuantityTextTest, ConvertsOnceAndWritesItsDecimalsAndItsUnit) {
+  const QuantityWriter us(UnitSystem::UsCustomary);
+  EXPECT_EQ(GetParam().write(us, GetParam().si), GetParam().text);
+}
+
+const UsQuantityRow kUsQuantityRows[] = {
+    // 48.11384589993395 / 25.4 = 1.8942459
+    {"LengthInInchesToThousandths", &QuantityWriter::lengthText, 48.11384589993395, "1.894 in"},
+    // 315 / 645.16 = 0.4882510
+    {"AreaInSquareInchesToThousandths", &QuantityWriter::areaText, 315, "0.488 in²"},
+    // 21.25 / 6.8947573 = 3.0820537
+    {"StressInKsiToHundredths", &QuantityWriter::stressText, 21.25, "3.08 ksi"},
+    // 347622.5366 / 4448.2216 = 78.148476
+    {"ForceInKips", &QuantityWriter::forceText, 347622.5366270228, "78.15 kip"},
+    // 168.2963568 / 1.3558179 = 124.12913
+    {"MomentInKipFeet", &QuantityWriter::momentText, 168.29635678121227, "124.13 kip-ft"},
+    // 1117.6 / 25.4 = 44, whatever the last bit of the quotient
+    {"InputInInchesAsItWasTyped",
+     [](const QuantityWriter& w, double mm) { return w.inputText(mm, Quantity::Length); }, 1117.6,
+     "44 in"},
+    {"InputInInchesToFourDecimals",
+     [](const QuantityWriter& w, double mm) { return w.inputText(mm, Quantity::Length); }, 400,
+     "15.748 in"},
+    // 25 / 0.0068947573 = 3625.9425
+    {"StrengthInPsiToTwoDecimals",
+     [](const QuantityWriter& w, double MPa) { return w.inputText(MPa, Quantity::Strength); }, 25,
+     "3625.94 psi"},
+    // −4.54e-06 N / 4448.2216 = −1.0206e-09 kip
+    {"ImbalanceInKips", &QuantityWriter::imbalanceText, -4.54e-06, "-1.0e-09 kip"},
+    {"NoImbalanceInKips", &QuantityWriter::imbalanceText, 0, "0 kip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(UsQuantities, UsQuantityTextTest, testing::ValuesIn(kUsQuantityRows),
+                         test::RowName{});
+
+TEST(QuantityWriterTest, SiWriterIsTheSheetsOwn) {
+  const QuantityWriter si;
+  EXPECT_EQ(si.lengthText(48.11384589993395), lengthText(48.11384589993395));
+  EXPECT_EQ(si.forceText(347622.5366270228), "347.62 kN");
+  EXPECT_EQ(si.imbalanceText(5.99674e-05), "6.0e-05 N");
+  EXPECT_EQ(si.inputText(27.5, Quantity::Strength), "27.5 MPa");
+  EXPECT_EQ(si.systemText(), "SI: mm, mm², MPa, kN, kN-m");
+}
+
+struct KeepRow {
+  const char* name;
+  const char* before;
+  const char* word;
+  bool keeps;
+};
+
+class KeepsWithWordBeforeTest : public testing::TestWithParam<KeepRow> {};
+
+TEST_P(KeepsWithWordBeforeTest, KeepsAUnitWithItsNumberAndTheWordInWhereItIsEnglish) {
+  EXPECT_EQ(keepsWithWordBefore(GetParam().before, GetParam().word), GetParam().keeps);
+}
+
+const KeepRow kKeepRows[] = {
+    {"InchesAfterANumber", "23.5", "in", true},
+    {"InchesAfterANumberBeforeAColon", "4", "in:", true},
+    {"InAfterAWord", "block", "in", false},
+    {"InAfterAWordBeforeAComma", "lies", "in,", false},
+    {"SquareInchesAfterAnything", "6", "in²", true},
+    {"KipFeetWithItsNumber", "591.18", "kip-ft", true},
+    {"KilonewtonMetres", "168.30", "kN-m", true},
+    {"NoUnit", "23.5", "inches", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Words, KeepsWithWordBeforeTest, testing::ValuesIn(kKeepRows),
                          test::RowName{});
 
 struct FixedRow {

@@ -1,15 +1,16 @@
 // Every line of the working that puts numbers into a formula is recomputed here from the
-// numbers it prints, by a small calculator written for the test alone (it shares nothing with
-// report/substitution.h): the printed result must be what the printed numbers give, to
-// nearer than half a unit of its last decimal, so that a checker rounding either way agrees.
-// The neutral-axis step's polynomial is solved here too, and its root must be the c the
-// sheet prints; the balance with the numbers in must hold at that root.
+// numbers it prints, in SI and in US customary units alike, by a small calculator written for the
+// test alone (it shares nothing with report/substitution.h): the printed result must be what the
+// printed numbers give, to nearer than half a unit of its last decimal, so that a checker rounding
+// either way agrees. The neutral-axis step's polynomial is solved here too, and its root must be
+// the c the sheet prints; the balance with the numbers in must hold at that root.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/code_profile.h"
@@ -290,15 +291,27 @@ struct SectionRow {
   SectionInputs inputs;
   const char* regime;  // the neutral-axis step's first line names it
   const CodeProfile* profile = &kProgramProfile;
+  std::optional<double> Mu = std::nullopt;  // kN-m: the flexure step's utilisation line
 };
 
-CalculationSheet sheetOf(const SectionRow& row) {
-  SectionRecord s = sectionWith(row.inputs);
-  const SolveResult result = solveSection(s, *row.profile);
-  return calculationSheet(calculationOf(s, result));
+using UnitsRow = std::tuple<SectionRow, UnitSystem>;
+
+CalculationSheet sheetOf(const UnitsRow& row) {
+  const auto& [section, units] = row;
+  CalculationChoices choices;
+  choices.units = units;
+  choices.profile = section.profile;
+  choices.Mu = section.Mu;
+  return calculationSheet(calculationFor(sectionWith(section.inputs), choices));
 }
 
-class SubstitutedLinesTest : public testing::TestWithParam<SectionRow> {};
+// d in the sheet's units, where the root of the printed polynomial must lie.
+double depthShown(const UnitsRow& row) {
+  const double d = std::get<0>(row).inputs[5];
+  return std::get<1>(row) == UnitSystem::Si ? d : d / 25.4;
+}
+
+class SubstitutedLinesTest : public testing::TestWithParam<UnitsRow> {};
 
 TEST_P(SubstitutedLinesTest, GiveTheirPrintedResultsFromTheirPrintedNumbers) {
   const CalculationSheet sheet = sheetOf(GetParam());
@@ -323,7 +336,7 @@ TEST_P(SubstitutedLinesTest, SolveTheNeutralAxisInTheirRegimeByHand) {
   const SheetStep* step = stepTitled(sheet, "Neutral axis");
   ASSERT_NE(step, nullptr);
   ASSERT_GE(step->lines.size(), 6u);
-  EXPECT_EQ(step->lines[0], std::string("ΣC = ΣT with ") + GetParam().regime + ":");
+  EXPECT_EQ(step->lines[0], std::string("ΣC = ΣT with ") + std::get<0>(GetParam()).regime + ":");
 
   std::string polynomial, balance;
   for (std::size_t i = 0; i < step->lines.size(); ++i) {
@@ -334,8 +347,7 @@ TEST_P(SubstitutedLinesTest, SolveTheNeutralAxisInTheirRegimeByHand) {
     }
   }
   ASSERT_FALSE(polynomial.empty());
-  const std::optional<double> root =
-      rootBetween(polynomialIn(polynomial), GetParam().inputs[5]);  // d
+  const std::optional<double> root = rootBetween(polynomialIn(polynomial), depthShown(GetParam()));
   ASSERT_TRUE(root) << polynomial;
   const std::optional<Printed> c = leadingNumber(printedC(sheet));
   ASSERT_TRUE(c);
@@ -354,7 +366,8 @@ TEST_P(SubstitutedLinesTest, SolveTheNeutralAxisInTheirRegimeByHand) {
 
 const SectionRow kSectionRows[] = {
     {"WorkedBlockWithinTheFlange", test::referenceSection("WorkedBlockWithinTheFlange").inputs,
-     "the block within the flange (a ≤ hf), A's above the axis and elastic, As yielded"},
+     "the block within the flange (a ≤ hf), A's above the axis and elastic, As yielded",
+     &kProgramProfile, 150},
     {"WorkedBlockReachesIntoTheWeb", test::referenceSection("WorkedBlockReachesIntoTheWeb").inputs,
      "the block in the web (a > hf), A's above the axis and elastic, As yielded"},
     {"WorkedCompressionSteelBelowTheAxis",
@@ -365,7 +378,9 @@ const SectionRow kSectionRows[] = {
      "the block in the web (a > hf), As elastic"},
     {"WebBothYielded",
      {400, 80, 250, 50, 600, 500, 4000, 400, 25},
-     "the block in the web (a > hf), A's above the axis and yielded, As yielded"},
+     "the block in the web (a > hf), A's above the axis and yielded, As yielded",
+     &kProgramProfile,
+     900},
     {"FlangeStretchedYielded",
      {600, 100, 250, 200, 402, 450, 603, 400, 25},
      "the block within the flange (a ≤ hf), A's on or below it, stretched and yielded, As yielded"},
@@ -391,11 +406,22 @@ const SectionRow kSectionRows[] = {
     {"InchPoundProfile",
      {1117.6, 101.6, 304.8, 63.5, 0, 596.9, 3870.96, 413.685, 34.4738},
      "the block within the flange (a ≤ hf), As yielded",
-     &kAci318_19UsProfile},
+     &kAci318_19UsProfile,
+     700},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sections, SubstitutedLinesTest, testing::ValuesIn(kSectionRows),
-                         test::RowName{});
+// The rows in SI keep their names; in US customary units they say so.
+struct UnitsRowName {
+  std::string operator()(const testing::TestParamInfo<UnitsRow>& info) const {
+    const auto& [section, units] = info.param;
+    return std::string(section.name) + (units == UnitSystem::Si ? "" : "InUsCustomaryUnits");
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sections, SubstitutedLinesTest,
+                         testing::Combine(testing::ValuesIn(kSectionRows),
+                                          testing::Values(UnitSystem::Si, UnitSystem::UsCustomary)),
+                         UnitsRowName{});
 
 // The calculator reads the notation as a reader would.
 TEST(SubstitutedLinesCalculator, ReadsTheSheetsNotation) {

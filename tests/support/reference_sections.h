@@ -337,7 +337,7 @@ inline constexpr std::array<ReferenceSection, 13> kReferenceSections = {{
 // Published inch-pound examples for the aci318-19-us profile: McCormac's, whose Es and
 // As,min are that profile's, and sections at 5000 psi and more, where its β1 is the
 // table's in psi and not the program's.
-inline constexpr std::array<UsCustomaryExample, 10> kUsCustomaryExamples = {{
+inline constexpr std::array<UsCustomaryExample, 11> kUsCustomaryExamples = {{
     kMcCormacEx5_1,
     kMcCormacEx5_2,
     kMcCormacEx5_5,
@@ -370,6 +370,19 @@ inline constexpr std::array<UsCustomaryExample, 10> kUsCustomaryExamples = {{
      .a = 2.908856,
      .epsT = 0.014517,
      .phi = 0.90},
+    // A T beam of a floor: bf = bw + 8·hf = 44 in governs the effective width; the block lies
+    // in the flange. Its solution prints a to two decimals and Mn, phiMn to four figures.
+    {.name = "Exercise3_8TBeamOfAFloor",
+     .source = "published solution of exercise 3-8 (askfilo.com): T beam bf 44, hf 4, bw 12, d "
+               "23.5 in, 6 No. 9 bars (6.00 in2), f'c 3000 psi, fy 60000 psi; a 3.21 in, Mn "
+               "656.9 ft-k, phiMn 591.2 ft-k",
+     .inputs = {44, 4, 12, 2.5, 0, 23.5, 6.00, 60000, 3000},
+     .relative = 0.002,
+     .a = 3.21,
+     .Mn = 656.9,
+     .fs = 60,
+     .phi = 0.90,
+     .phiMn = 591.2},
     {.name = "Exercise8800psiOnTheFloor",
      .source = "published exercise (wikicram.com): b 14, h 24, d 21.5 in, 3 No. 6 bars (1.32 "
                "in2), f'c 8800 psi, fy 60000 psi; a 0.756303 in, epsS 0.052434",

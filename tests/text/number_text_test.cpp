@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -12,8 +13,11 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/row_name.h"
+#include "tests/text/double_kinds.h"
+#include "text/shortest_decimal.h"
 
 namespace tbeam {
 namespace {
@@ -23,14 +27,9 @@ std::string written(double x) {
   return std::string(text, writeNumber(text, x));
 }
 
-// The reference: std::to_chars without a precision, but whole numbers below 2^53 in
-// plain digits, as the fixed form writes them.
 std::string standard(double x) {
   char text[64];
-  const bool plainWhole = std::fabs(x) < 0x1p53 && std::trunc(x) == x;
-  const auto end = plainWhole ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed)
-                              : std::to_chars(text, text + sizeof text, x);
-  return std::string(text, end.ptr);
+  return std::string(text, test::referenceText(x, text, sizeof text));
 }
 
 struct ReadRow {
@@ -154,8 +153,95 @@ INSTANTIATE_TEST_SUITE_P(
         WriteRow{"JustBelowTheExactWholes", 9007199254740991, "9007199254740991"},
         WriteRow{"LargeWholeInFull", 0x1.ac53a7e04bcdap+66, "123456789012345683968"},
         WriteRow{"Largest", std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
-        WriteRow{"SmallestDenormal", 0x0.0000000000001p-1022, "5e-324"}),
+        WriteRow{"SmallestDenormal", 0x0.0000000000001p-1022, "5e-324"},
+        WriteRow{"NegativeSmallestDenormal", -0x0.0000000000001p-1022, "-5e-324"},
+        WriteRow{"LargestDenormal", 0x0.fffffffffffffp-1022, "2.225073858507201e-308"},
+        WriteRow{"SmallestNormal", 0x1p-1022, "2.2250738585072014e-308"},
+        WriteRow{"ThreeDigitNegativeExponent", 1e-100, "1e-100"},
+        WriteRow{"ThreeDigitExponent", 1.5e100, "1.5e+100"},
+        WriteRow{"TwoDigitExponentAtItsLargest", 9.5e99, "9.5e+99"},
+        WriteRow{"OneDigitFromTheTwentySecondPlace", 1e21, "1e+21"},
+        WriteRow{"NearestToTenToTheTwentyThree", 1e23, "1e+23"},
+        // Fixed and scientific both 22 characters: fixed, with every digit of the whole
+        // number (std::to_chars gives the exact value then); a place further, scientific.
+        WriteRow{"SeventeenDigitsTieGoesToFixedInFull", 1.2345678901234568e21,
+                 "1234567890123456774144"},
+        WriteRow{"SeventeenDigitsAPlaceFurtherWithAnExponent", 1.2345678901234568e22,
+                 "1.2345678901234568e+22"},
+        WriteRow{"FiveDigitsTieGoesToFixed", 0.00012345, "0.00012345"},
+        WriteRow{"FiveDigitsAPlaceFurtherWithAnExponent", 0.000012345, "1.2345e-05"},
+        WriteRow{"OneDigitAfterSixZeros", 1e-7, "1e-07"},
+        WriteRow{"FourDecimals", 0.0021, "0.0021"},
+        WriteRow{"TwoDigitsAfterSixZeros", 2.1e-7, "2.1e-07"},
+        WriteRow{"PointAfterSixteenDigits", 4503599627370495.5, "4503599627370495.5"},
+        // Both 1125899906842624.2 and .3 read back as ...624.25, as near as each other.
+        WriteRow{"TieBetweenTwoDecimalsGoesToTheEvenDigitBelow", 1125899906842624.25,
+                 "1125899906842624.2"},
+        WriteRow{"TieBetweenTwoDecimalsGoesToTheEvenDigitAbove", 1125899906842624.75,
+                 "1125899906842624.8"},
+        // The next double down is half as far as the next one up, so the interval below
+        // is half as wide: 2.980232238769531e-08 lies in a symmetric one, but not in this.
+        WriteRow{"PowerOfTwoWithACloserDoubleBelow", 0x1p-25, "2.9802322387695312e-08"},
+        WriteRow{"LargePowerOfTwoWithACloserDoubleBelow", 0x1p85, "3.8685626227668134e+25"}),
     test::RowName{});
+
+// Every kind of double against std::to_chars, a few hundred thousand in all; the same
+// kinds, tens of millions of them, are the test labelled "long".
+struct KindRow {
+  const char* name;
+  void (*check)(test::WritingCheck& check);
+};
+
+class NumberWritingOfEveryKind : public testing::TestWithParam<KindRow> {};
+
+TEST_P(NumberWritingOfEveryKind, GivesTheTextOfToChars) {
+  test::WritingCheck check;
+  GetParam().check(check);
+  EXPECT_TRUE(check.allAgreed());
+  RecordProperty("doubles", std::to_string(check.checked()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NumberWritingOfEveryKind,
+    testing::Values(KindRow{"RandomBitPatterns",
+                            [](test::WritingCheck& c) { test::randomBitPatterns(100000, 1, c); }},
+                    KindRow{"RandomDecimalsOfOneToSeventeenDigits",
+                            [](test::WritingCheck& c) { test::randomDecimals(100000, 2, c); }},
+                    KindRow{"PowersOfTenAndTwoAndTheirNeighbours",
+                            [](test::WritingCheck& c) { test::powersAndNeighbours(c); }},
+                    KindRow{"SubnormalsAndTheEdgesOfTheRange",
+                            [](test::WritingCheck& c) { test::subnormalsAndEdges(10000, 3, c); }},
+                    KindRow{"EveryLengthOfDecimalAtEveryPowerOfTen",
+                            [](test::WritingCheck& c) { test::digitCountBoundaries(c); }},
+                    KindRow{"WholeNumbers",
+                            [](test::WritingCheck& c) { test::wholeNumbers(100000, 20000, 4, c); }},
+                    KindRow{"ValuesWithAFewDecimals",
+                            [](test::WritingCheck& c) { test::fewDecimals(30000, 5, c); }},
+                    KindRow{"ValuesOfSectionsAndTheirAnalysis",
+                            [](test::WritingCheck& c) { test::sectionValues(1000, 6, c); }}),
+    test::RowName{});
+
+// The writer stores whole words where it can, so it may touch the room after its text,
+// but never past kNumberTextCapacity, on the longest texts of every layout.
+TEST(NumberWriting, NeverWritesPastItsCapacity) {
+  constexpr char kUntouched = '#';
+  std::size_t checked = 0;
+  const auto check = [&](double x) {
+    for (const double signed_ : {x, -x}) {
+      std::array<char, 2 * kNumberTextCapacity> text{};
+      text.fill(kUntouched);
+      writeNumber(text.data(), signed_);
+      for (std::size_t i = kNumberTextCapacity; i < text.size(); ++i) {
+        ASSERT_EQ(text[i], kUntouched) << std::hexfloat << signed_;
+      }
+      ++checked;
+    }
+  };
+  test::digitCountBoundaries(check);
+  test::subnormalsAndEdges(1000, 7, check);
+  test::randomBitPatterns(10000, 8, check);
+  EXPECT_GT(checked, 100000u);
+}
 
 void expectAsToChars(double x) {
   ASSERT_EQ(written(x), standard(x)) << std::hexfloat << x;
@@ -219,6 +305,121 @@ TEST(NumberWriting, AgreesWithToCharsOnWholesBeyondAMillionAndRoundValues) {
                             1e15 - 0.125, 999999999999999.9}) {
     expectAsToChars(edge);
     expectAsToChars(-edge);
+  }
+}
+
+// Whole numbers of any size in 32-bit digits, the lowest first: enough to compute the
+// powers of ten exactly, apart from the code under test.
+class BigNumber {
+ public:
+  explicit BigNumber(std::uint32_t n) : digits_{n} {}
+
+  static BigNumber powerOfTen(int p) {
+    BigNumber power(1);
+    for (int i = 0; i < p; ++i) {
+      power.multiplyBy(10);
+    }
+    return power;
+  }
+  static BigNumber powerOfTwo(int p) {
+    BigNumber power(0);
+    power.digits_.assign(static_cast<std::size_t>(p / 32 + 1), 0);
+    power.digits_.back() = std::uint32_t{1} << (p % 32);
+    return power;
+  }
+
+  void multiplyBy(std::uint32_t m) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& digit : digits_) {
+      const std::uint64_t product = std::uint64_t{digit} * m + carry;
+      digit = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) {
+      digits_.push_back(static_cast<std::uint32_t>(carry));
+    }
+  }
+  void subtract(const BigNumber& other) {  // other <= *this
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < digits_.size(); ++i) {
+      const std::int64_t difference =
+          std::int64_t{digits_[i]} - borrow - (i < other.digits_.size() ? other.digits_[i] : 0);
+      digits_[i] = static_cast<std::uint32_t>(difference);
+      borrow = difference < 0 ? 1 : 0;
+    }
+    trim();
+  }
+  bool atLeast(const BigNumber& other) const {
+    if (digits_.size() != other.digits_.size()) {
+      return digits_.size() > other.digits_.size();
+    }
+    for (std::size_t i = digits_.size(); i-- > 0;) {
+      if (digits_[i] != other.digits_[i]) {
+        return digits_[i] > other.digits_[i];
+      }
+    }
+    return true;
+  }
+  int bitLength() const {
+    return static_cast<int>(32 * (digits_.size() - 1)) + std::bit_width(digits_.back());
+  }
+  bool bit(int i) const {
+    return i >= 0 && i < bitLength() &&
+           (digits_[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1) != 0;
+  }
+
+ private:
+  void trim() {
+    while (digits_.size() > 1 && digits_.back() == 0) {
+      digits_.pop_back();
+    }
+  }
+  std::vector<std::uint32_t> digits_;
+};
+
+// 128 bits of a quotient or of a number's top, most significant first, plus one.
+PowerOfTenBits roundedUp(const std::array<bool, 128>& bits) {
+  PowerOfTenBits g{0, 0};
+  for (std::size_t i = 0; i < 128; ++i) {
+    std::uint64_t& half = i < 64 ? g.high : g.low;
+    half = half << 1 | (bits[i] ? 1 : 0);
+  }
+  g.low += 1;
+  g.high += g.low == 0 ? 1 : 0;
+  return g;
+}
+
+// 10^p scaled into [2^127, 2^128), cut off below, plus one.
+PowerOfTenBits expectedPowerOfTen(int p) {
+  std::array<bool, 128> bits{};
+  if (p >= 0) {
+    const BigNumber power = BigNumber::powerOfTen(p);
+    const int top = power.bitLength() - 1;
+    for (int i = 0; i < 128; ++i) {
+      bits[static_cast<std::size_t>(i)] = power.bit(top - i);
+    }
+    return roundedUp(bits);
+  }
+  // 2^(127 + b) / 10^-p by long division, 10^-p of b bits: 2^(b - 1) is what remains
+  // after the quotient's leading zeros, then one bit of quotient for each of 128 steps.
+  const BigNumber divisor = BigNumber::powerOfTen(-p);
+  BigNumber remainder = BigNumber::powerOfTwo(divisor.bitLength() - 1);
+  for (bool& bit : bits) {
+    remainder.multiplyBy(2);
+    bit = remainder.atLeast(divisor);
+    if (bit) {
+      remainder.subtract(divisor);
+    }
+  }
+  return roundedUp(bits);
+}
+
+TEST(ShortestDigits, HaveEveryPowerOfTenToOneHundredAndTwentyEightBitsRoundedUp) {
+  for (int p = kLeastTablePower; p <= kGreatestTablePower; ++p) {
+    const PowerOfTenBits expected = expectedPowerOfTen(p);
+    const PowerOfTenBits table = powerOfTenBits(p);
+    ASSERT_EQ(table.high, expected.high) << "10^" << p;
+    ASSERT_EQ(table.low, expected.low) << "10^" << p;
   }
 }
 
