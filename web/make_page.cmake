@@ -1,17 +1,18 @@
 # Makes the page folder PAGE from the sources in SOURCE: the script is the figures' layout,
-# their drawing and the page's own script in one file; the module MODULE, gzip-compressed
-# and written in base64, takes the place of @TBEAM_MODULE@ in it, and the version VERSION
-# that of @TBEAM_VERSION@ in every file. Run with cmake -P.
+# their drawing and the page's own script in one file, without its lines that hold only a
+# comment; the module MODULE, compressed in gzip's format by zopfli (ZOPFLI), which packs
+# tighter than gzip itself, and written in base64, takes the place of @TBEAM_MODULE@ in it,
+# and the version VERSION that of @TBEAM_VERSION@ in every file. Run with cmake -P.
 
-foreach(variable IN ITEMS MODULE SOURCE PAGE VERSION GZIP BASE64)
+foreach(variable IN ITEMS MODULE SOURCE PAGE VERSION ZOPFLI BASE64)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "make_page.cmake: ${variable} is not set")
   endif()
 endforeach()
 
-# -n leaves out the file's name and time, so the same module makes the same page.
+# zopfli writes no name and no time, so the same module makes the same page.
 execute_process(
-  COMMAND ${GZIP} -9 -n -c ${MODULE}
+  COMMAND ${ZOPFLI} --gzip -c ${MODULE}
   COMMAND ${BASE64} -w 0
   OUTPUT_VARIABLE encoded
   RESULT_VARIABLE status)
@@ -29,6 +30,10 @@ foreach(name IN ITEMS index.html tbeam.css tbeam.js)
     file(READ ${SOURCE}/${part} part_text)
     string(APPEND text "${part_text}")
   endforeach()
+  if(name STREQUAL "tbeam.js")
+    # The sources' comments stay in the sources: the page is smaller without them.
+    string(REGEX REPLACE "\n[ ]*//[^\n]*" "" text "${text}")
+  endif()
   string(REPLACE "@TBEAM_VERSION@" "${VERSION}" text "${text}")
   string(REPLACE "@TBEAM_MODULE@" "${encoded}" text "${text}")
   file(WRITE ${PAGE}/${name} "${text}")

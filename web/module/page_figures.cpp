@@ -60,13 +60,14 @@ std::string steelJson(std::string_view name, double depth, double strain) {
       .json();
 }
 
-std::string forceJson(std::string_view name, double depth, double compression) {
+std::string forceJson(const QuantityWriter& writer, std::string_view name, double depth,
+                      double compression) {
   return JsonObject()
       .text("name", name)
       .number("depth", depth)
       .number("compression", compression)
       .text("head", std::string(name) + " =")
-      .text("tail", forceText(std::fabs(compression)))
+      .text("tail", writer.forceText(std::fabs(compression)))
       .json();
 }
 
@@ -78,19 +79,20 @@ std::vector<std::string> steelOf(const AnalysisValues& v) {
   return steel;
 }
 
-std::vector<std::string> forcesOf(const AnalysisValues& v) {
+std::vector<std::string> forcesOf(const QuantityWriter& writer, const AnalysisValues& v) {
   std::vector<std::string> forces;
   if (v.block.parts) {
-    forces.push_back(forceJson("Cf", v.block.parts->flange.depth, v.block.parts->flange.force));
-    forces.push_back(forceJson("Cw", v.block.parts->web.depth, v.block.parts->web.force));
+    forces.push_back(
+        forceJson(writer, "Cf", v.block.parts->flange.depth, v.block.parts->flange.force));
+    forces.push_back(forceJson(writer, "Cw", v.block.parts->web.depth, v.block.parts->web.force));
   } else {
-    forces.push_back(forceJson("Cc", v.block.yc, v.block.Cc));
+    forces.push_back(forceJson(writer, "Cc", v.block.yc, v.block.Cc));
   }
   if (v.compression) {
     const CompressionSteel& layer = *v.compression;
-    forces.push_back(forceJson(layer.compressed ? "Cs" : "T'", layer.depth, layer.Cs));
+    forces.push_back(forceJson(writer, layer.compressed ? "Cs" : "T'", layer.depth, layer.Cs));
   }
-  forces.push_back(forceJson("T", v.tension.depth, -v.tension.T));
+  forces.push_back(forceJson(writer, "T", v.tension.depth, -v.tension.T));
   return forces;
 }
 
@@ -101,17 +103,18 @@ double deepestDepth(const SectionRecord& s) {
 }
 
 void addValues(JsonObject& figures, const Calculation& calculation, const AnalysisValues& v) {
+  const QuantityWriter writer(calculation.units);
   figures.number("deepest", deepestDepth(calculation.section))
       .number("hf", calculation.section.hf)
       .number("c", v.c)
       .number("a", v.a)
       .raw("top", labelJson("εcu", "εcu = 0.003", strainSenseWord(-kConcreteCrushingStrain)))
-      .raw("cLabel", labelJson("c", "c = " + lengthText(v.c), ""))
+      .raw("cLabel", labelJson("c", "c = " + writer.lengthText(v.c), ""))
       .number("stress", v.block.stress)
-      .raw("stressLabel", labelJson("0.85 f'c", "0.85 f'c =", stressText(v.block.stress)))
+      .raw("stressLabel", labelJson("0.85 f'c", "0.85 f'c =", writer.stressText(v.block.stress)))
       .flag("reachesWeb", v.block.reachesWeb)
       .raw("steel", arrayOf(steelOf(v)))
-      .raw("forces", arrayOf(forcesOf(v)));
+      .raw("forces", arrayOf(forcesOf(writer, v)));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 
   // Fields the module makes only when asked for them.
   const LAZY_FIELDS = ["document", "html", "figures"];
+  // Options of a run that are numbers, each given or not (null).
+  const VALUE_NAMES = ["Mu", "MuNeg", "h", "cover", "stirrup", "spacing"];
 
   async function moduleBytes() {
     const packed = Uint8Array.from(atob(MODULE), (ch) => ch.charCodeAt(0));
@@ -99,9 +101,13 @@
       return Number.isNaN(area) ? { problem: this.answer() } : { area, reading: this.answer() };
     }
 
-    // The factored moment the next runs are checked against, kN-m; null for none.
-    setDemand(Mu) {
-      this.exports.tbeam_set_demand(Mu === null ? 0 : 1, Mu ?? 0);
+    // A number of the next runs by name (Mu, MuNeg, h, cover, stirrup, spacing), in the
+    // page's units; null for none.
+    setValue(name, value) {
+      const [pointer, size] = this.put(name);
+      if (this.exports.tbeam_set_value(pointer, size, value === null ? 0 : 1, value ?? 0) !== 1) {
+        throw new Error(`the module knows no value ${name}`);
+      }
     }
 
     setOption(name, value) {
@@ -113,20 +119,39 @@
       bytes.set(encodedName, pointer);
       bytes.set(encodedValue, valuePointer);
       if (this.exports.tbeam_set_option(pointer, encodedName.length, valuePointer, encodedValue.length) !== 1) {
-        throw new Error(`the module knows no option ${name}`);
+        throw new Error(`the module takes no ${name} ${JSON.stringify(value)}`);
       }
     }
 
-    // Solves the nine inputs (canonical order) and returns every field but those made when
-    // first asked for (the document, its HTML and the figures), by name: tbeam-calc's
-    // columns, resultText and verdict as the window shows them, and the page's own. An
-    // absent field is null.
+    // A schedule's CSV through tbeam-calc's own reading, solving and writing, with the
+    // units and profile last set: { csv, summary } as tbeam-calc writes them, or { problem }
+    // where its header cannot be used.
+    schedule(text) {
+      const read = this.exports.tbeam_schedule(...this.put(text)) === 1;
+      const answer = this.answer();
+      if (!read) {
+        return { problem: answer };
+      }
+      this.exports.tbeam_schedule_summary();
+      return { csv: answer, summary: this.answer() };
+    }
+
+    // Solves the nine inputs (canonical order, in the page's units) with the options given
+    // (units, profile, bars, the title block, the date: texts; Mu, MuNeg, h, cover,
+    // stirrup, spacing: numbers or null), each kept until it is given again, and returns
+    // every field but those made when first asked for (the document, its HTML and the
+    // figures), by name: tbeam-calc's columns, resultText and verdict as the window shows
+    // them, and the page's own. An absent field is null.
     run(inputs, options = {}) {
       if (inputs.length !== 9) {
         throw new Error("a section has nine inputs");
       }
       for (const [name, value] of Object.entries(options)) {
-        this.setOption(name, String(value));
+        if (VALUE_NAMES.includes(name)) {
+          this.setValue(name, value);
+        } else {
+          this.setOption(name, String(value));
+        }
       }
       inputs.forEach((value, index) => this.exports.tbeam_set_input(index, value));
       this.exports.tbeam_run();

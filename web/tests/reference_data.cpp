@@ -20,7 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/batch_columns.h"
 #include "cli/result_columns.h"
+#include "engine/code_profile.h"
 #include "engine/moment_solver.h"
 #include "engine/section_record.h"
 #include "report/calculation.h"
@@ -34,8 +36,9 @@
 #include "tests/support/reference_sections.h"
 #include "text/box_text.h"
 #include "text/result_text.h"
-#include "web/module/page_demand.h"
+#include "text/units.h"
 #include "web/module/page_figures.h"
+#include "web/module/page_moments.h"
 
 namespace tbeam::test {
 
@@ -147,8 +150,8 @@ std::string sheetFields(const Calculation& calculation, const CalculationSheet& 
          escaped(figuresJson(calculation, sheet));
 }
 
-// What Mu the page might be given for a section: below, at, just past and above its φMn,
-// none at all, and refused.
+// What Mu the page might be given for a section (kN-m): below, at, just past and above its
+// φMn, none at all, and refused.
 double drawnDemand(std::mt19937_64& random, const Calculation& calculation) {
   const std::optional<AnalysisValues>& values = calculation.analysis.values;
   const double phiMn = values && values->strainCheck.phiMn ? *values->strainCheck.phiMn : 0;
@@ -168,22 +171,68 @@ double drawnDemand(std::mt19937_64& random, const Calculation& calculation) {
   }
 }
 
-// A line of the section before it checked against Mu, with the hostile title: Mu, the
-// title's fields, the page's demand fields, the summary and the sheet's renderings.
-void writeDemand(const std::string& name, const Calculation& solved, double Mu) {
-  Calculation calculation = solved;
+// The choices a page's user makes of units and profile: "" for the units' own.
+struct PageChoice {
+  UnitSystem units;
+  const char* profile;
+};
+
+constexpr std::array<PageChoice, 5> kPageChoices = {{{UnitSystem::Si, ""},
+                                                     {UnitSystem::Si, "aci318-19"},
+                                                     {UnitSystem::UsCustomary, ""},
+                                                     {UnitSystem::UsCustomary, "program"},
+                                                     {UnitSystem::Si, "aci318-19-us"}}};
+
+const CodeProfile& profileOf(const PageChoice& choice) {
+  if (*choice.profile != '\0') {
+    return *findCodeProfile(choice.profile);
+  }
+  return choice.units == UnitSystem::UsCustomary ? kAci318_19UsProfile : kProgramProfile;
+}
+
+std::string shownBits(const std::optional<double>& si, Quantity quantity, UnitSystem units) {
+  return si ? bits(fromSi(*si, defaultUnit(units, quantity))) : std::string("-");
+}
+
+// A line of the section before it in the page's units and profile, checked against Mu, with
+// the hostile title: the choice, Mu and the inputs as the page gives them, the title's fields,
+// the page's demand fields, the window's texts, the summary and the sheet's renderings.
+void writeDemand(const std::string& name, const SectionInputs& si, const PageChoice& choice,
+                 double MuSi) {
+  const UnitSystem units = choice.units;
+  const double Mu = fromSi(MuSi, defaultUnit(units, Quantity::Moment));
+  std::string out = "D\t" + name + "\t" + (units == UnitSystem::Si ? "si" : "us") + "\t" +
+                    choice.profile + "\t" + bits(Mu);
+  SectionInputs shown{};
+  SectionInputs again{};
+  for (std::size_t i = 0; i < kInputCount; ++i) {
+    // As the page reads its boxes: in its units, then in SI as the module converts them.
+    shown[i] = fromSi(si[i], defaultUnit(units, kColumns[i].quantity));
+    again[i] = toSi(shown[i], defaultUnit(units, kColumns[i].quantity));
+    out += "\t" + bits(shown[i]);
+  }
+  CalculationChoices choices;
+  choices.units = units;
+  choices.profile = &profileOf(choice);
+  choices.Mu = toSi(Mu, defaultUnit(units, Quantity::Moment));
+  Calculation calculation = calculationFor(sectionWith(again), choices);
   calculation.title = hostileTitle();
-  CalculationSheet sheet = calculationSheet(calculation);
-  const MomentCheck check = checkSagging(calculation, Mu);
-  addDemand(sheet, calculation, check);
-  const SummaryCheck line = flexureCheck(check);
-  std::string out = "D\t" + name + "\t" + bits(Mu) + titleFields(calculation.title);
-  out += "\t" + escaped(line.text) + "\t" + verdictWord(line.verdict);
-  out += std::string("\t") + (check.check == Verdict::Ok ? "OK" : "NOT OK");
-  out += "\t" + escaped(failedChecksWords(check.failed));
-  out += "\t" + optionalBits(check.phiMn) + "\t" + optionalBits(check.utilisation);
-  out += "\t" + (check.utilisation ? utilisationText(*check.utilisation) : std::string("-"));
-  out += "\t" + optionalBits(check.required.As) + "\t" + escaped(requiredSteelNote(check));
+  const CalculationSheet sheet = calculationSheet(calculation);
+  const MomentCheck& check = *calculation.demand;
+  const MomentLines lines = saggingLines(check, units);
+  out += titleFields(calculation.title);
+  for (const std::string& text :
+       {lines.check, lines.line, lines.failed, lines.utilisation, lines.note}) {
+    out += "\t" + escaped(text);
+  }
+  out += "\t" + shownBits(check.phiMn, Quantity::Moment, units) + "\t" +
+         optionalBits(check.utilisation) + "\t" +
+         shownBits(check.required.As, Quantity::Area, units) + "\t" +
+         shownBits(check.Mn, Quantity::Moment, units);
+  const bool solved = calculation.result.status == SolveStatus::Solved;
+  const double shownMn = fromSi(calculation.section.Mn, defaultUnit(units, Quantity::Moment));
+  out += "\t" + escaped(solved ? resultText(shownMn) : std::string());
+  out += "\t" + escaped(solved ? calculation.section.failureCondition : calculation.result.reason);
   out += "\t" + escaped(resultSummary(sheet)) + "\t" + escaped(sheet.titleLine);
   std::puts((out + sheetFields(calculation, sheet)).c_str());
 }
@@ -307,9 +356,12 @@ void writeSections(long count, std::uint64_t seed, long documentEvery) {
   for (long i = 0; i < count; ++i) {
     const bool withSheet = i % documentEvery == 0;
     const std::string name = std::to_string(i);
-    const Calculation calculation = writeSection("S", name, drawnSection(random), withSheet);
+    const SectionInputs inputs = drawnSection(random);
+    const Calculation calculation = writeSection("S", name, inputs, withSheet);
     if (withSheet) {
-      writeDemand(name, calculation, drawnDemand(demands, calculation));
+      const PageChoice& choice = kPageChoices[std::uniform_int_distribution<std::size_t>(
+          0, kPageChoices.size() - 1)(demands)];
+      writeDemand(name, inputs, choice, drawnDemand(demands, calculation));
     }
   }
 }
@@ -324,8 +376,10 @@ void writeReferences() {
     }
     line += std::string("\t") + reference.strainClass + "\t" + reference.failureCondition;
     std::puts(line.c_str());
-    const Calculation calculation = writeSection("R", reference.name, reference.inputs, true);
-    writeDemand(reference.name, calculation, 150);
+    writeSection("R", reference.name, reference.inputs, true);
+    for (const PageChoice& choice : kPageChoices) {
+      writeDemand(reference.name, reference.inputs, choice, 150);
+    }
   }
 }
 
