@@ -25,6 +25,7 @@
 #include "report/title_options.h"
 #include "text/bar_designation.h"
 #include "text/box_text.h"
+#include "text/fixed_text.h"
 #include "text/number_text.h"
 #include "text/result_text.h"
 #include "text/units.h"
@@ -590,6 +591,24 @@ const char* tbeam_answer() {
 
 std::uint32_t tbeam_answer_size() {
   return static_cast<std::uint32_t>(tbeam::state().answer.size());
+}
+
+double tbeam_convert(double value, std::uint32_t quantity, std::int32_t toUs) {
+  if (quantity > static_cast<std::uint32_t>(tbeam::Quantity::Moment)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  const tbeam::Unit us =
+      tbeam::defaultUnit(tbeam::UnitSystem::UsCustomary, static_cast<tbeam::Quantity>(quantity));
+  return toUs != 0 ? tbeam::fromSi(value, us) : tbeam::toSi(value, us);
+}
+
+void tbeam_number_text(double value) {
+  std::array<char, tbeam::kNumberTextCapacity> text{};
+  tbeam::state().answer = std::string(text.data(), tbeam::writeNumber(text.data(), value));
+}
+
+void tbeam_fixed(double value, std::int32_t decimals) {
+  tbeam::state().answer = tbeam::fixedText(value, decimals);
 }
 
 double tbeam_read_number(const char* text, std::uint32_t size) {

@@ -58,6 +58,20 @@ TBEAM_EXPORT("tbeam_box_text") void tbeam_box_text(double value);
 TBEAM_EXPORT("tbeam_answer") const char* tbeam_answer();
 TBEAM_EXPORT("tbeam_answer_size") std::uint32_t tbeam_answer_size();
 
+// value of the quantity (0 length, 1 area, 2 strength, 3 stress, 4 force, 5 moment, as
+// text/units.h numbers them) from SI into US customary units when toUs is 1, and back when
+// it is 0, with the exact factors the computations use.
+TBEAM_EXPORT("tbeam_convert")
+double tbeam_convert(double value, std::uint32_t quantity, std::int32_t toUs);
+
+// The shortest text that reads back as value, as tbeam-calc writes numbers (writeNumber):
+// answered as tbeam_answer() and tbeam_answer_size().
+TBEAM_EXPORT("tbeam_number_text") void tbeam_number_text(double value);
+
+// value with decimals decimals, as the sheet writes fixed figures (fixedText): answered as
+// tbeam_answer() and tbeam_answer_size().
+TBEAM_EXPORT("tbeam_fixed") void tbeam_fixed(double value, std::int32_t decimals);
+
 // A number as tbeam-calc reads one, the whole text or nothing (readNumber): its value, 0
 // when the text is not a number, and in tbeam_answer() why not ("is not a number"), or
 // nothing when it is one.

@@ -19,6 +19,8 @@
 
   // Fields the module makes only when asked for them.
   const LAZY_FIELDS = ["document", "html", "figures"];
+  // The quantities as the module numbers them.
+  const QUANTITIES = ["length", "area", "strength", "stress", "force", "moment"];
   // Options of a run that are numbers, each given or not (null).
   const VALUE_NAMES = ["Mu", "MuNeg", "h", "cover", "stirrup", "spacing"];
 
@@ -86,6 +88,24 @@
 
     answer() {
       return this.text(this.exports.tbeam_answer(), this.exports.tbeam_answer_size());
+    }
+
+    // value of a quantity ("length", "area", "strength", "moment") from SI into US
+    // customary units (toUs) or back, by the module's exact factors.
+    convert(value, quantity, toUs) {
+      return this.exports.tbeam_convert(value, QUANTITIES.indexOf(quantity), toUs ? 1 : 0);
+    }
+
+    // The shortest text that reads back as value.
+    numberText(value) {
+      this.exports.tbeam_number_text(value);
+      return this.answer();
+    }
+
+    // value with so many decimals, as the sheet writes it.
+    fixed(value, decimals) {
+      this.exports.tbeam_fixed(value, decimals);
+      return this.answer();
     }
 
     // A number as tbeam-calc reads one, the whole text or nothing: { value } or { problem }.
@@ -213,21 +233,41 @@
 
   // ---- The page
 
-  // The nine inputs in canonical order, as the window names them, then the page's Mu. The
-  // ids are tbeam-calc's column names. A's and As take bars as well as areas.
+  // The units the labels name, by quantity, in each system; the module converts.
+  const UNIT_WORDS = {
+    si: { length: "mm", area: "mm²", strength: "MPa", moment: "kN-m" },
+    us: { length: "in", area: "in²", strength: "psi", moment: "kip-ft" },
+  };
+  const UNIT_SYSTEM_WORDS = { si: "SI units", us: "US customary units" };
+
+  // The nine inputs in canonical order, as the window names them, then the bars and the
+  // moments. The ids are tbeam-calc's column names. A's and As take bars as well as areas.
   const INPUT_ROWS = [
-    { id: "bf", symbol: "bf", meaning: "width of the flange", unit: "mm", example: "750", group: "section" },
-    { id: "hf", symbol: "hf", meaning: "thickness of the flange", unit: "mm", example: "120", group: "section" },
-    { id: "bw", symbol: "bw", meaning: "width of the web", unit: "mm", example: "300", group: "section" },
-    { id: "dPrime", symbol: "d'", meaning: "depth of the compression steel", unit: "mm", example: "60", group: "section" },
-    { id: "AsPrime", symbol: "A's", meaning: "area of the compression steel", unit: "mm², or bars", example: "402", group: "section", bars: true },
-    { id: "d", symbol: "d", meaning: "effective depth, to the tension steel", unit: "mm", example: "540", group: "section" },
-    { id: "As", symbol: "As", meaning: "area of the tension steel", unit: "mm², or bars", example: "982", group: "section", bars: true },
-    { id: "fy", symbol: "fy", meaning: "yield strength of the steel", unit: "MPa", example: "400", group: "material" },
-    { id: "fc", symbol: "fc", meaning: "compressive strength of the concrete", unit: "MPa", example: "25", group: "material" },
+    { id: "bf", symbol: "bf", meaning: "width of the flange", quantity: "length", example: "750", group: "section" },
+    { id: "hf", symbol: "hf", meaning: "thickness of the flange", quantity: "length", example: "120", group: "section" },
+    { id: "bw", symbol: "bw", meaning: "width of the web", quantity: "length", example: "300", group: "section" },
+    { id: "dPrime", symbol: "d'", meaning: "depth of the compression steel", quantity: "length", example: "60", group: "section", face: "top" },
+    { id: "AsPrime", symbol: "A's", meaning: "area of the compression steel", quantity: "area", example: "402", group: "section", bars: true, face: "top" },
+    { id: "d", symbol: "d", meaning: "effective depth, to the tension steel", quantity: "length", example: "540", group: "section", face: "bottom" },
+    { id: "As", symbol: "As", meaning: "area of the tension steel", quantity: "area", example: "982", group: "section", bars: true, face: "bottom" },
+    { id: "fy", symbol: "fy", meaning: "yield strength of the steel", quantity: "strength", example: "400", group: "material" },
+    { id: "fc", symbol: "fc", meaning: "compressive strength of the concrete", quantity: "strength", example: "25", group: "material" },
   ];
-  const MU_ROW = { id: "Mu", symbol: "Mu", meaning: "factored moment, sagging; empty for none", unit: "kN-m", example: "", group: "demand" };
-  const BOX_ROWS = [...INPUT_ROWS, MU_ROW];
+  // Bars placed from the faces; a number left empty is none.
+  const BARS_ROWS = [
+    { id: "bottom", symbol: "bottom", meaning: "bars at the bottom face, layers by /: As, d, dt", kind: "bars", example: "", group: "bars" },
+    { id: "top", symbol: "top", meaning: "bars at the top face: A's, d'", kind: "bars", example: "", group: "bars" },
+    { id: "h", symbol: "h", meaning: "overall depth", quantity: "length", example: "", group: "bars", optional: true },
+    { id: "cover", symbol: "cover", meaning: "clear cover to the stirrup", quantity: "length", example: "", group: "bars", optional: true },
+    { id: "stirrup", symbol: "stirrup", meaning: "diameter of the stirrup", quantity: "length", example: "", group: "bars", optional: true },
+    { id: "spacing", symbol: "spacing", meaning: "clear gap between layers; empty: 25 mm or the bar", quantity: "length", example: "", group: "bars", optional: true },
+  ];
+  const DEMAND_ROWS = [
+    { id: "Mu", symbol: "Mu", meaning: "factored sagging moment; empty for none", quantity: "moment", example: "", group: "demand", optional: true, moment: true },
+    { id: "MuNeg", symbol: "Mu−", meaning: "factored hogging moment at a support, as a positive number; needs h", quantity: "moment", example: "", group: "demand", optional: true, moment: true },
+  ];
+  const BOX_ROWS = [...INPUT_ROWS, ...BARS_ROWS, ...DEMAND_ROWS];
+  const KEPT_ROWS = [...BARS_ROWS, ...DEMAND_ROWS];
 
   // The title block's fields, two to a row, each with the module's option that takes it.
   const TITLE_FIELDS = [
@@ -242,7 +282,8 @@
   ];
 
   // Where the inputs of the last run are kept, as the window keeps them in "default.txt";
-  // the title block and Mu beside them, as the window keeps those in a file of their own.
+  // the title block, the bars, the moments and the choices beside them, as the window keeps
+  // those in a file of their own.
   const STORAGE_KEY = "tbeam.inputs";
   const SHEET_STORAGE_KEY = "tbeam.sheet";
 
@@ -255,6 +296,15 @@
   const PAPER_LABEL_PX = 11;
   const PAPER_MOST_SCALE = 0.7;
 
+  // A schedule to start from: bars and both moments, as a spreadsheet saves one.
+  const EXAMPLE_SCHEDULE = [
+    "Mark,bf,hf,bw,h,cover,stirrup,bottom,top,fy,fc,Mu,MuNeg,determinate",
+    "B-1,1000,120,300,500,40,10,4D25,3D16,420,28,250,60,no",
+    "B-2,1000,120,300,500,40,10,4D25 + 2D20 / 2D16,,420,28,400,,",
+    "B-3,750,120,300,600,40,10,3D20,2D16,400,25,300,120,no",
+    "C-1,300,0,300,450,40,10,3D16,3D20,420,28,,150,yes",
+  ].join("\n") + "\n";
+
   const $ = (id) => document.getElementById(id);
 
   const page = {
@@ -262,10 +312,23 @@
     boxes: [],
     titleBoxes: [],
     date: "",
-    shown: null, // { inputs, Mu, result, text, html, figures } of the last run
+    units: "si",
+    shown: null, // { inputs, options, result, text, html, figures } of the last run
     figureWidth: 0,
     footer: null,
+    schedule: null, // { csv, summary, rows } of the last schedule
   };
+
+  function unitOf(row, units = page.units) {
+    return row.quantity ? UNIT_WORDS[units][row.quantity] : "";
+  }
+
+  function unitWords(row) {
+    if (row.kind === "bars") {
+      return "bars";
+    }
+    return row.bars ? `${unitOf(row)}, or bars` : unitOf(row);
+  }
 
   function makeRow(row) {
     const wrapper = document.createElement("div");
@@ -277,16 +340,13 @@
     symbol.textContent = row.symbol;
     const unit = document.createElement("span");
     unit.className = "unit";
-    unit.textContent = `(${row.unit})`;
+    unit.id = `${row.id}-unit`;
     const words = document.createElement("span");
     words.className = "words";
     words.append(`${row.meaning} `, unit);
     label.append(symbol, " ", words);
     const box = document.createElement("input");
     Object.assign(box, { id: row.id, name: row.id, type: "text", value: row.example, autocomplete: "off", spellcheck: false });
-    if (row.bars) {
-      box.placeholder = "mm², or bars: 4D25";
-    }
     box.setAttribute("aria-describedby", `${row.id}-note`);
     const note = document.createElement("p");
     note.className = "box-note";
@@ -294,6 +354,18 @@
     wrapper.append(label, box, note);
     $(`${row.group}-inputs`).append(wrapper);
     return box;
+  }
+
+  // The labels' units and the boxes' hints in the units chosen.
+  function showUnits() {
+    for (const row of BOX_ROWS) {
+      $(`${row.id}-unit`).textContent = `(${unitWords(row)})`;
+      const box = $(row.id);
+      box.placeholder = row.bars ? (page.units === "us" ? "in², or bars: 4#8" : "mm², or bars: 4D25")
+        : row.kind === "bars" ? (page.units === "us" ? "2#8 / 2#6" : "4D25 / 2D20") : row.optional ? "none" : "";
+    }
+    $("result-unit").textContent = UNIT_WORDS[page.units].moment;
+    $("mn-unit").textContent = ` ${UNIT_WORDS[page.units].moment}`;
   }
 
   function makeTitleFields() {
@@ -323,23 +395,45 @@
   // not as the number at its start.
   const BARS_START = /^\s*\d+\s*[\p{L}#⌀]/u;
 
+  function refused(row, problem) {
+    return { kind: "refused", value: NaN, note: problem, problem: `${row.symbol}: ${problem}` };
+  }
+
+  // A box that may be empty: a number as tbeam-calc reads one, or bars; null when empty.
+  function optionalReading(row, text) {
+    const engine = page.engine;
+    if (text.trim() === "") {
+      return { kind: "none", value: null, note: "" };
+    }
+    if (row.kind === "bars") {
+      const read = engine.readBars(text);
+      return read.problem ? refused(row, read.problem) : { kind: "bars", value: text.trim(), note: read.reading };
+    }
+    const read = engine.readNumber(text);
+    if (read.problem) {
+      return refused(row, read.problem);
+    }
+    if (row.moment && read.value < 0) {
+      return refused(row, "must not be negative: give the moment as a positive number");
+    }
+    return { kind: "number", value: read.value, note: "" };
+  }
+
   // What a box's text stands for: its value, what the box says under it, and kind:
   // "number" (wholly a number), "misread" (read as far as it is one, as the window reads
-  // it), "bars", "none" (an empty Mu) or "refused" (with the problem a run reports).
-  function readingOf(row, text) {
+  // it), "bars", "none" (an empty optional box), "derived" (given by the bars) or "refused"
+  // (with the problem a run reports).
+  function readingOf(row, text, faces) {
     const engine = page.engine;
-    if (row === MU_ROW) {
-      if (text.trim() === "") {
-        return { kind: "none", value: null, note: "" };
-      }
-      const read = engine.readNumber(text);
-      return read.problem ? { kind: "refused", value: NaN, note: read.problem, problem: `Mu ${read.problem}` }
-        : { kind: "number", value: read.value, note: "" };
+    if (row.optional || row.kind === "bars") {
+      return optionalReading(row, text);
+    }
+    if (row.face && faces[row.face]) {
+      return { kind: "derived", value: 0, note: `from the ${row.face} bars` };
     }
     if (row.bars && BARS_START.test(text) && !engine.readsWholly(text)) {
       const read = engine.readBars(text);
-      return read.problem ? { kind: "refused", value: NaN, note: read.problem, problem: `${row.symbol}: ${read.problem}` }
-        : { kind: "bars", value: read.area, note: read.reading };
+      return read.problem ? refused(row, read.problem) : { kind: "bars", value: read.area, note: read.reading };
     }
     const value = engine.readBox(text);
     const misread = text !== "" && !engine.readsWholly(text);
@@ -347,32 +441,48 @@
   }
 
   function readings() {
-    return page.boxes.map((box, i) => readingOf(BOX_ROWS[i], box.value));
+    const faces = { bottom: $("bottom").value.trim() !== "", top: $("top").value.trim() !== "" };
+    return page.boxes.map((box, i) => readingOf(BOX_ROWS[i], box.value, faces));
   }
 
-  // The nine inputs, Mu and the first problem of the boxes as they are.
+  // The nine inputs, the options of the run and the first problem of the boxes as they are.
   function boxesRead() {
     const read = readings();
+    const options = {
+      units: page.units,
+      profile: $("profile").value,
+      determinate: $("determinate").checked ? "yes" : "",
+    };
+    KEPT_ROWS.forEach((row) => {
+      const reading = read[BOX_ROWS.indexOf(row)];
+      options[row.id] = row.kind === "bars" ? (reading.kind === "bars" ? reading.value : "") : reading.value;
+    });
     return {
       read,
       inputs: read.slice(0, 9).map((r) => r.value),
-      Mu: read[9].value,
+      options,
       problem: read.find((r) => r.kind === "refused")?.problem ?? null,
     };
   }
 
-  // A box says what it was read as, as the window's does, or why it cannot be read.
-  function markReading(box) {
-    const reading = readingOf(BOX_ROWS[page.boxes.indexOf(box)], box.value);
-    box.classList.toggle("misread", reading.kind === "misread");
-    box.classList.toggle("refused", reading.kind === "refused");
-    box.toggleAttribute("aria-invalid", reading.kind === "refused");
-    const note = $(`${box.id}-note`);
-    note.textContent = reading.note;
-    note.className = `box-note ${reading.kind}`;
+  // A box says what it was read as, as the window's does, or why it cannot be read; a box
+  // the bars fill says so and takes no typing.
+  function markReadings() {
+    const read = readings();
+    page.boxes.forEach((box, i) => {
+      const reading = read[i];
+      box.classList.toggle("misread", reading.kind === "misread");
+      box.classList.toggle("refused", reading.kind === "refused");
+      box.classList.toggle("derived", reading.kind === "derived");
+      box.readOnly = reading.kind === "derived";
+      box.toggleAttribute("aria-invalid", reading.kind === "refused");
+      const note = $(`${box.id}-note`);
+      note.textContent = reading.note;
+      note.className = `box-note ${reading.kind}`;
+    });
   }
 
-  // ---- Keeping the inputs, the title block and Mu
+  // ---- Keeping the inputs, the title block, the bars, the moments and the choices
 
   function storedItem(key) {
     try {
@@ -383,8 +493,8 @@
   }
 
   function storedTexts() {
-    const { kept, refused } = storedItem(STORAGE_KEY);
-    if (refused) {
+    const { kept, refused: notKept } = storedItem(STORAGE_KEY);
+    if (notKept) {
       return { texts: null, note: "This browser keeps nothing for this page, so the inputs are not kept between visits." };
     }
     if (kept === null) {
@@ -401,20 +511,25 @@
     return { texts: null, note: "The inputs kept from the last visit could not be read; the example section is shown." };
   }
 
-  // The title block and Mu as kept; whatever is not a text is left out.
+  // The sheet's fields as kept; whatever is not of its kind is left out.
   function storedSheetFields() {
     const { kept } = storedItem(SHEET_STORAGE_KEY);
+    const text = (value) => (typeof value === "string" ? value : "");
     try {
-      const fields = JSON.parse(kept ?? "{}");
+      const fields = JSON.parse(kept ?? "{}") ?? {};
       const title = {};
       for (const field of TITLE_FIELDS) {
-        if (typeof fields?.title?.[field.option] === "string") {
-          title[field.option] = fields.title[field.option];
-        }
+        title[field.option] = text(fields.title?.[field.option]);
       }
-      return { title, Mu: typeof fields?.Mu === "string" ? fields.Mu : "" };
+      const boxes = Object.fromEntries(KEPT_ROWS.map((row) => [row.id, text(fields[row.id])]));
+      return {
+        title, boxes,
+        units: fields.units === "us" ? "us" : "si",
+        profile: text(fields.profile),
+        determinate: fields.determinate === true,
+      };
     } catch (error) {
-      return { title: {}, Mu: "" };
+      return { title: {}, boxes: {}, units: "si", profile: "", determinate: false };
     }
   }
 
@@ -428,11 +543,11 @@
   }
 
   // As the window writes "default.txt": the numbers of the run, each as its box would show
-  // it; bars as they were written; an infinity, which has no such text, as its box's own
-  // text ("1e999").
+  // it; bars and boxes the bars fill as they were written; an infinity, which has no such
+  // text, as its box's own text ("1e999").
   function keepInputs(read) {
-    const texts = read.slice(0, 9).map((reading, i) => (reading.kind === "bars" ? page.boxes[i].value.trim()
-      : Number.isFinite(reading.value) ? page.engine.boxText(reading.value) : page.boxes[i].value));
+    const texts = read.slice(0, 9).map((reading, i) => (["number", "misread"].includes(reading.kind) && Number.isFinite(reading.value)
+      ? page.engine.boxText(reading.value) : page.boxes[i].value.trim()));
     return store(STORAGE_KEY, { inputs: texts });
   }
 
@@ -440,21 +555,27 @@
     return Object.fromEntries(TITLE_FIELDS.map((field, i) => [field.option, page.titleBoxes[i].value]));
   }
 
-  function keepSheetFields(MuText) {
-    return store(SHEET_STORAGE_KEY, { title: titleOptions(), Mu: MuText });
+  function keepSheetFields() {
+    const boxes = Object.fromEntries(KEPT_ROWS.map((row) => [row.id, $(row.id).value.trim()]));
+    return store(SHEET_STORAGE_KEY, {
+      title: titleOptions(), ...boxes, units: page.units, profile: $("profile").value, determinate: $("determinate").checked,
+    });
   }
 
   // ---- Computing
 
-  function compute(inputs, Mu) {
+  function compute(inputs, options) {
     const engine = page.engine;
-    engine.setDemand(Mu);
-    const result = engine.run(inputs, { date: page.date, ...titleOptions() });
-    return { inputs, Mu, result, text: engine.document(), html: engine.documentHtml(), figures: engine.figures() };
+    const result = engine.run(inputs, { date: page.date, ...titleOptions(), ...options });
+    if (result.titleLine === null) {
+      return { inputs, options, result, text: "", html: "", figures: null }; // bars refused: no sheet
+    }
+    return { inputs, options, result, text: engine.document(), html: engine.documentHtml(), figures: engine.figures() };
   }
 
   function sameRun(read, shown) {
-    return Object.is(read.Mu, shown.Mu) && read.inputs.every((value, i) => Object.is(value, shown.inputs[i]));
+    return read.inputs.every((value, i) => Object.is(value, shown.inputs[i])) &&
+      Object.entries(read.options).every(([name, value]) => Object.is(value, shown.options[name]));
   }
 
   // ---- Showing a run
@@ -470,24 +591,37 @@
     }
   }
 
-  // The check against Mu beside the result: its word, the flexure line, the other failed
-  // checks and the steel it would need.
-  function showDemand(result) {
-    const line = $("demand");
-    line.hidden = result === null || result.demandLine === null;
-    if (line.hidden) {
-      line.replaceChildren();
-      return;
-    }
+  // One moment's check: its word, its flexure line, the other failed checks and the steel
+  // it would need.
+  function momentLine(result, prefix, name) {
+    const line = document.createElement("p");
+    line.className = "demand";
     const word = document.createElement("span");
-    const ok = result.demandCheck === "OK";
+    const ok = result[`${prefix}Check`] === "OK";
     word.className = `word ${ok ? "ok" : "not-ok"}`;
-    word.textContent = result.demandCheck;
-    const others = result.demandFailed !== "" && result.demandFailed !== "flexure" ? ` Failed: ${result.demandFailed}.` : "";
+    word.textContent = result[`${prefix}Check`];
+    const failed = result[`${prefix}Failed`];
+    const others = failed !== "" && failed !== "flexure" ? ` Failed: ${failed}.` : "";
     const note = document.createElement("span");
     note.className = "demand-note";
-    note.textContent = result.demandNote;
-    line.replaceChildren(word, ` ${result.demandLine}.${others} `, note);
+    note.textContent = result[`${prefix}Note`];
+    line.append(word, ` ${name}: ${result[`${prefix}Line`]}.${others} `, note);
+    return line;
+  }
+
+  function showDemand(result) {
+    const lines = [];
+    if (result?.demandCheck) {
+      lines.push(momentLine(result, "demand", "Sagging"));
+    }
+    if (result?.negCheck) {
+      lines.push(momentLine(result, "neg", "Hogging"));
+    }
+    $("demand").replaceChildren(...lines);
+    $("demand").hidden = lines.length === 0;
+    const bars = result?.barsLine ?? null;
+    $("bars-line").textContent = bars ? `From the bars: ${bars}.` : "";
+    $("bars-line").hidden = !bars;
   }
 
   function showResult(result) {
@@ -495,7 +629,8 @@
     showNumber(result.resultText);
     $("verdict").textContent = result.verdict;
     $("verdict").classList.toggle("refusal", !hasNumber);
-    showDemand(result);
+    $("choice-line").textContent = `${result.profile} profile, ${UNIT_SYSTEM_WORDS[result.units]}`;
+    showDemand(hasNumber ? result : null);
     $("summary").textContent = hasNumber ? result.summary : "";
     $("summary").hidden = !hasNumber;
   }
@@ -534,7 +669,7 @@
 
   function drawFigures() {
     const holder = page.figureHolder;
-    if (!holder?.isConnected || !page.shown) {
+    if (!holder?.isConnected || !page.shown?.figures) {
       return;
     }
     const data = page.shown.figures;
@@ -562,6 +697,14 @@
   function showDocument() {
     const sheet = $("sheet");
     sheet.innerHTML = page.shown.html;
+    // A table wider than a phone scrolls within itself, by keyboard too, not the page.
+    for (const table of sheet.querySelectorAll("table:not(.title-block)")) {
+      const scroller = document.createElement("div");
+      scroller.className = "table-scroll";
+      table.replaceWith(scroller);
+      scroller.append(table);
+    }
+    markWideTables();
     const marker = [...sheet.querySelectorAll("p")].find((p) => p.textContent === FIGURES_MARKER);
     page.figureHolder = null;
     if (marker) {
@@ -574,12 +717,28 @@
     showFooter();
   }
 
+  // Only a table that does not fit takes the keyboard's focus, to be scrolled.
+  function markWideTables() {
+    for (const scroller of $("sheet").querySelectorAll(".table-scroll")) {
+      const wide = scroller.scrollWidth > scroller.clientWidth;
+      scroller.tabIndex = wide ? 0 : -1;
+      scroller.toggleAttribute("tabindex", wide);
+      if (wide) {
+        scroller.setAttribute("role", "region");
+        scroller.setAttribute("aria-label", "Table, wider than the screen: scroll sideways");
+      } else {
+        scroller.removeAttribute("role");
+        scroller.removeAttribute("aria-label");
+      }
+    }
+  }
+
   // The compact line at the foot of every printed page, with the page's number, as the
   // desktop sheet has it. A sheet of the page's own, since the footer's words change.
   function showFooter() {
     const cssText = (text) => `"${text.replace(/[\\"]/g, "\\$&").replace(/[\u0000-\u001f\u007f]/g, " ")}"`;
     const stamp = `tbeam @TBEAM_VERSION@ · calculation sheet · ${page.date}`;
-    const rules = `@page { @bottom-left { content: ${cssText(page.shown.result.titleLine)} "\\A " ${cssText(stamp)}; } }`;
+    const rules = `@page { @bottom-left { content: ${cssText(page.shown.result.titleLine ?? "")} "\\A " ${cssText(stamp)}; } }`;
     if (!page.footer) {
       page.footer = new CSSStyleSheet();
       document.adoptedStyleSheets = [...document.adoptedStyleSheets, page.footer];
@@ -590,7 +749,7 @@
   // The same inputs again with the title block as it is now: only the sheet changes.
   function refreshDocument() {
     if (page.shown) {
-      page.shown = compute(page.shown.inputs, page.shown.Mu);
+      page.shown = compute(page.shown.inputs, page.shown.options);
       showDocument();
     }
   }
@@ -622,26 +781,64 @@
       return;
     }
     page.date = isoDate(new Date());
-    page.shown = compute(read.inputs, read.Mu);
-    showResult(page.shown.result);
+    const shown = compute(read.inputs, read.options);
+    if (shown.result.titleLine === null && page.shown) {
+      // Bars that cannot be read or placed: why, and the last sheet out of date.
+      showResult(shown.result);
+      $("copy-result").disabled = true;
+      $("stale").hidden = false;
+      document.body.classList.add("is-stale");
+      page.refusedRun = shown;
+      return;
+    }
+    page.shown = shown;
+    showResult(shown.result);
     showDocument();
     $("stale").hidden = true;
     document.body.classList.remove("is-stale");
     for (const id of ["copy-result", "copy-calculation", "print"]) {
       $(id).disabled = false;
     }
-    $("storage-note").textContent = keepInputs(read.read) || keepSheetFields(page.boxes[9].value.trim());
+    $("storage-note").textContent = keepInputs(read.read) || keepSheetFields();
     $("notice").textContent = "";
+  }
+
+  // ---- Units and profile
+
+  // Every number in the boxes into the units chosen, exactly, so that the section stays
+  // the same; bars stay as written.
+  function changeUnits(units) {
+    if (units === page.units) {
+      return;
+    }
+    const toUs = units === "us";
+    for (const row of BOX_ROWS) {
+      const box = $(row.id);
+      if (!row.quantity || box.readOnly || box.value.trim() === "" || !page.engine.readsWholly(box.value)) {
+        continue;
+      }
+      const value = page.engine.readBox(box.value);
+      // The shortest text of the value, not the box's fifteen digits, so that none is lost.
+      box.value = page.engine.numberText(page.engine.convert(value, row.quantity, toUs));
+    }
+    page.units = units;
+    showUnits();
   }
 
   // ---- Copying
 
-  // The number as shown and the verdict, one to a line, and the check against Mu; or the
-  // reason there is no number.
+  // The number as shown and the verdict, one to a line, and the checks against the moments;
+  // or the reason there is no number.
   function resultForCopying() {
     const result = page.shown.result;
-    const demand = result.demandLine === null ? "" : `${result.demandCheck}: ${result.demandLine}`;
-    return [result.resultText, result.verdict, demand].filter((line) => line !== "").join("\n");
+    const lines = [result.resultText, result.verdict];
+    if (result.demandCheck) {
+      lines.push(`${result.demandCheck}: ${result.demandLine}`);
+    }
+    if (result.negCheck) {
+      lines.push(`${result.negCheck}: ${result.negLine}`);
+    }
+    return lines.filter((line) => line !== "").join("\n");
   }
 
   function copyByCommand(text) {
@@ -669,7 +866,209 @@
     $("notice").textContent = copied ? `${what} copied.` : `${what} could not be copied: this browser refused.`;
   }
 
+  // ---- The schedule
+
+  // CSV as tbeam-calc writes it (RFC 4180): records of fields, quotes doubled inside quotes.
+  function csvRecords(text) {
+    const records = [];
+    let record = [];
+    let field = "";
+    let quoted = false;
+    for (let i = 0; i < text.length; ++i) {
+      const ch = text[i];
+      if (quoted) {
+        if (ch === '"' && text[i + 1] === '"') {
+          field += '"';
+          ++i;
+        } else if (ch === '"') {
+          quoted = false;
+        } else {
+          field += ch;
+        }
+      } else if (ch === '"') {
+        quoted = true;
+      } else if (ch === ",") {
+        record.push(field);
+        field = "";
+      } else if (ch === "\n") {
+        record.push(field);
+        records.push(record);
+        record = [];
+        field = "";
+      } else if (ch !== "\r") {
+        field += ch;
+      }
+    }
+    if (field !== "" || record.length > 0) {
+      record.push(field);
+      records.push(record);
+    }
+    return records;
+  }
+
+  // The rows of tbeam-calc's output as the table shows them, each with its values by
+  // column name (units in brackets left off) and its place in the input.
+  function scheduleRows(csv) {
+    const [header, ...records] = csvRecords(csv);
+    const names = header.map((name) => name.replace(/\[[^\]]*\]$/, ""));
+    const units = Object.fromEntries(header.map((name, i) => [names[i], (name.match(/\[([^\]]*)\]$/) ?? [])[1] ?? ""]));
+    const markColumn = names.findIndex((name) => name.toLowerCase() === "mark");
+    const rows = records.map((cells, index) => {
+      const value = Object.fromEntries(names.map((name, i) => [name, cells[i] ?? ""]));
+      return { index, value, mark: markColumn >= 0 ? cells[markColumn].trim() : "" };
+    });
+    return { names, units, rows };
+  }
+
+  // Failing rows first: refused or unsolved, then NOT OK from the largest utilisation down,
+  // then the rest, each in the schedule's order.
+  function rank(row) {
+    const v = row.value;
+    if (v.status !== "solved") {
+      return [0, 0];
+    }
+    if (v.check === "not-ok") {
+      const worst = Math.max(Number(v.utilisation || 0), Number(v.negUtilisation || 0));
+      return [1, Number.isFinite(worst) ? -worst : -Infinity];
+    }
+    return [2, 0];
+  }
+
+  function byRank(a, b) {
+    const [ra, wa] = rank(a);
+    const [rb, wb] = rank(b);
+    return ra - rb || wa - wb || a.index - b.index;
+  }
+
+  // A number of the output as the table writes it: fixed decimals, as the sheet does.
+  function fixedCell(text, decimals) {
+    return text === "" ? "" : page.engine.fixed(Number(text), decimals);
+  }
+
+  const SCHEDULE_COLUMNS = [
+    { head: "Row", cell: (row) => String(row.index + 1) },
+    { head: "Mark", cell: (row) => row.mark },
+    { head: "Status", cell: (row) => row.value.status },
+    { head: "Mn", unit: "Mn", cell: (row) => fixedCell(row.value.Mn, 2) },
+    { head: "φMn", unit: "phiMn", cell: (row) => fixedCell(row.value.phiMn, 2) },
+    { head: "Utilisation", cell: (row) => fixedCell(row.value.utilisation, 3), needs: "utilisation" },
+    { head: "Utilisation, Mu−", cell: (row) => fixedCell(row.value.negUtilisation, 3), needs: "negUtilisation" },
+    { head: "Check", cell: (row) => ({ ok: "OK", "not-ok": "NOT OK" })[row.value.check] ?? "", needs: "check" },
+    { head: "Failed checks, or why not solved", cell: (row) => (row.value.status === "solved" ? row.value.failedChecks ?? "" : row.value.reason) },
+  ];
+
+  function scheduleTable(parsed) {
+    const columns = SCHEDULE_COLUMNS.filter((column) => !column.needs || parsed.names.includes(column.needs));
+    const head = document.createElement("tr");
+    for (const column of columns) {
+      const th = document.createElement("th");
+      th.scope = "col";
+      const unit = column.unit ? parsed.units[column.unit] || (parsed.names.includes(column.unit) ? "kN-m" : "") : "";
+      th.textContent = unit ? `${column.head} (${unit})` : column.head;
+      head.append(th);
+    }
+    head.append(Object.assign(document.createElement("th"), { scope: "col", textContent: "Calculation" }));
+    const body = document.createDocumentFragment();
+    for (const row of [...parsed.rows].sort(byRank)) {
+      const tr = document.createElement("tr");
+      const [grade] = rank(row);
+      tr.className = ["row-failed", "row-not-ok", "row-ok"][grade];
+      for (const column of columns) {
+        const td = document.createElement("td");
+        td.textContent = column.cell(row);
+        tr.append(td);
+      }
+      const open = document.createElement("button");
+      open.type = "button";
+      open.textContent = "Open";
+      open.dataset.row = String(row.index);
+      open.setAttribute("aria-label", `Open the calculation of row ${row.index + 1}${row.mark ? `, ${row.mark}` : ""}`);
+      const td = document.createElement("td");
+      td.append(open);
+      tr.append(td);
+      body.append(tr);
+    }
+    $("schedule-head").replaceChildren(head);
+    $("schedule-body").replaceChildren(body);
+  }
+
+  function runSchedule() {
+    const text = $("schedule-text").value;
+    if (text.trim() === "") {
+      $("schedule-status").textContent = "Nothing to check: paste a schedule or open a CSV file.";
+      return;
+    }
+    const engine = page.engine;
+    engine.run(new Array(9).fill(0), { units: page.units, profile: $("profile").value });
+    const answer = engine.schedule(text);
+    if (answer.problem) {
+      page.schedule = null;
+      $("schedule-status").textContent = `The schedule cannot be read: ${answer.problem}`;
+      $("schedule-results").hidden = true;
+      $("schedule-download").disabled = true;
+      return;
+    }
+    const parsed = scheduleRows(answer.csv);
+    page.schedule = { ...answer, parsed, units: page.units, profile: $("profile").value };
+    scheduleTable(parsed);
+    $("schedule-status").textContent = `${answer.summary}.`;
+    $("schedule-results").hidden = false;
+    $("schedule-download").disabled = false;
+    // The section in the boxes is solved again: the schedule's run left the module's inputs.
+    if (page.shown) {
+      compute(page.shown.inputs, page.shown.options);
+    }
+  }
+
+  // The results as tbeam-calc writes them, to a file.
+  function downloadSchedule() {
+    const blob = new Blob([page.schedule.csv], { type: "text/csv" });
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = "tbeam-results.csv";
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
+  // A row's section in the boxes, with its bars and moments, and its calculation.
+  function openScheduleRow(index) {
+    const { parsed, units, profile } = page.schedule;
+    const v = parsed.rows[index].value;
+    changeUnits(units);
+    $("units").value = units;
+    $("profile").value = profile;
+    const bars = { bottom: v.bottom ?? "", top: v.top ?? "" };
+    for (const row of BOX_ROWS) {
+      const given = v[row.id] ?? "";
+      $(row.id).value = row.face && bars[row.face].trim() !== "" ? "" : given;
+    }
+    $("determinate").checked = ["yes", "true"].includes((v.determinate ?? "").trim().toLowerCase());
+    const member = page.titleBoxes[TITLE_FIELDS.findIndex((field) => field.option === "member")];
+    if (parsed.rows[index].mark !== "") {
+      member.value = parsed.rows[index].mark;
+      titleSummary();
+    }
+    markReadings();
+    run();
+    $("result-heading").scrollIntoView({ block: "start" });
+    $("mn").closest(".result").focus({ preventScroll: true });
+  }
+
+  async function openScheduleFile(file) {
+    $("schedule-text").value = await file.text();
+    runSchedule();
+  }
+
   // ---- Start
+
+  function afterEdit() {
+    if (page.engine) {
+      markReadings();
+      updateStaleness();
+    }
+  }
 
   function wire() {
     $("section-form").addEventListener("submit", (event) => {
@@ -678,50 +1077,88 @@
       revealResult();
     });
     for (const box of page.boxes) {
-      box.addEventListener("input", () => {
-        if (page.engine) {
-          markReading(box);
-          updateStaleness();
-        }
-      });
+      box.addEventListener("input", afterEdit);
     }
+    $("determinate").addEventListener("change", afterEdit);
+    $("units").addEventListener("change", () => {
+      changeUnits($("units").value);
+      afterEdit();
+      run();
+    });
+    $("profile").addEventListener("change", () => {
+      afterEdit();
+      run();
+    });
     for (const box of page.titleBoxes) {
       box.addEventListener("input", () => {
         titleSummary();
-        $("storage-note").textContent = store(SHEET_STORAGE_KEY, { title: titleOptions(), Mu: storedSheetFields().Mu });
+        $("storage-note").textContent = keepSheetFields();
         refreshDocument();
       });
     }
     $("example").addEventListener("click", () => {
-      page.boxes.forEach((box, i) => {
-        box.value = BOX_ROWS[i].example;
-        markReading(box);
-      });
+      changeUnits("si");
+      $("units").value = "si";
+      page.boxes.forEach((box, i) => (box.value = BOX_ROWS[i].example));
+      markReadings();
       run();
       revealResult();
     });
     $("copy-result").addEventListener("click", () => copy(resultForCopying(), "Result"));
     $("copy-calculation").addEventListener("click", () => copy(page.shown.text, "Calculation"));
     $("print").addEventListener("click", () => global.print());
+    $("schedule-run").addEventListener("click", runSchedule);
+    $("schedule-example").addEventListener("click", () => {
+      $("schedule-text").value = EXAMPLE_SCHEDULE;
+      runSchedule();
+    });
+    $("schedule-download").addEventListener("click", downloadSchedule);
+    $("schedule-file").addEventListener("change", (event) => {
+      const [file] = event.target.files;
+      if (file) {
+        openScheduleFile(file);
+      }
+    });
+    $("schedule-body").addEventListener("click", (event) => {
+      const button = event.target.closest("button[data-row]");
+      if (button) {
+        openScheduleRow(Number(button.dataset.row));
+      }
+    });
     // The figures follow the sheet's width; only a change of width lays them out again.
     new ResizeObserver(() => {
       if (page.figureHolder && Math.floor(page.figureHolder.clientWidth) !== page.figureWidth) {
         drawFigures();
       }
+      markWideTables();
     }).observe($("sheet"));
   }
 
-  async function start() {
-    page.boxes = BOX_ROWS.map(makeRow);
-    makeTitleFields();
-    wire();
+  function restore() {
     const kept = storedTexts();
     if (kept.texts) {
       kept.texts.forEach((text, i) => (page.boxes[i].value = text));
     }
-    const sheetFields = storedSheetFields();
-    page.boxes[9].value = sheetFields.Mu;
-    TITLE_FIELDS.forEach((field, i) => (page.titleBoxes[i].value = sheetFields.title[field.option] ?? ""));
+    const fields = storedSheetFields();
+    for (const row of KEPT_ROWS) {
+      $(row.id).value = fields.boxes[row.id] ?? "";
+    }
+    page.units = fields.units;
+    $("units").value = fields.units;
+    $("profile").value = [...$("profile").options].some((o) => o.value === fields.profile) ? fields.profile : "";
+    $("determinate").checked = fields.determinate;
+    TITLE_FIELDS.forEach((field, i) => (page.titleBoxes[i].value = fields.title[field.option] ?? ""));
+    return kept.note;
+  }
+
+  async function start() {
+    page.boxes = BOX_ROWS.map(makeRow);
+    // The cantilever's box after the bars' rows, in the order they are read and tabbed.
+    $("bars-inputs").append($("determinate").parentElement);
+    makeTitleFields();
+    wire();
+    const note = restore();
+    showUnits();
     titleSummary();
     try {
       page.engine = await loadEngine();
@@ -732,11 +1169,11 @@
       $("run").disabled = true;
       return;
     }
-    page.boxes.forEach(markReading);
+    markReadings();
     run();
     performance.mark("tbeam:first-result");
-    if (kept.note) {
-      $("storage-note").textContent = kept.note;
+    if (note) {
+      $("storage-note").textContent = note;
     }
     document.body.classList.add("is-ready");
   }

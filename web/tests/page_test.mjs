@@ -6,8 +6,8 @@
 // node page_test.mjs --page BUILT_PAGE_FOLDER [--case NAME]
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before } from "node:test";
@@ -16,12 +16,13 @@ import { launchBrowser, pageUrl, findProgram, SKIPPED } from "./support/browser.
 import { runCases } from "./support/cases.mjs";
 
 const { values: args } = parseArgs({
-  options: { page: { type: "string" }, case: { type: "string" } },
+  options: { page: { type: "string" }, calc: { type: "string" }, case: { type: "string" } },
 });
-assert.ok(args.page, "usage: page_test.mjs --page FOLDER [--case NAME]");
+assert.ok(args.page, "usage: page_test.mjs --page FOLDER [--calc TBEAM_CALC] [--case NAME]");
 
 const EXAMPLE = ["750", "120", "300", "60", "402", "540", "982", "400", "25"];
 const BOXES = ["bf", "hf", "bw", "dPrime", "AsPrime", "d", "As", "fy", "fc"];
+const BAR_BOXES = ["bottom", "top", "h", "cover", "stirrup", "spacing"];
 const TITLE_OPTIONS = ["project", "job", "member", "revision", "made-by", "made-date", "checked-by", "checked-date"];
 // The window shows this for the example section.
 const EXAMPLE_MN = "211.40";
@@ -82,7 +83,7 @@ async function status(page) {
     hasNumber: (await page.locator("#mn").textContent()) !== "",
     verdict: await page.locator("#verdict").textContent(),
     // As rendered, which is what a screen reader reads: hidden parts left out.
-    whole: (await page.locator('[role="status"]').innerText()).replace(/\s+/g, " ").trim(),
+    whole: (await page.locator("#result").innerText()).replace(/\s+/g, " ").trim(),
   };
 }
 
@@ -161,6 +162,16 @@ async function contrastInEveryState(colorScheme) {
   await typeInto(page, "d", "0");
   await page.locator("#d").press("Enter");
   found.push(["refused", await page.evaluate(contrastShortfalls)]);
+  // Bars filling boxes, both moments' words, and a schedule's table with every grade of row.
+  for (const [id, text] of [["d", "540"], ["bottom", "4D25"], ["top", "2D16"], ["h", "600"], ["cover", "40"],
+    ["stirrup", "10"], ["Mu", "150"], ["MuNeg", "80"]]) {
+    await typeInto(page, id, text);
+  }
+  await page.locator("#MuNeg").press("Enter");
+  await page.locator("#schedule-example").click();
+  await page.locator("#schedule-text").fill(scheduleOf(12));
+  await page.locator("#schedule-run").click();
+  found.push(["bars, moments and a schedule", await page.evaluate(contrastShortfalls)]);
   await context.close();
   return found;
 }
@@ -231,7 +242,7 @@ cases["opens from a file and shows the result of the example section on Enter"] 
 cases["is usable by the keyboard alone"] = async () => {
   const { context, page } = await openPage();
   const order = [];
-  for (let i = 0; i < 17; ++i) {
+  for (let i = 0; i < 27; ++i) {
     await page.keyboard.press("Tab");
     order.push(await page.evaluate(() => {
       const e = document.activeElement;
@@ -239,7 +250,8 @@ cases["is usable by the keyboard alone"] = async () => {
       return `${e.id || e.tagName.toLowerCase()}${s.outlineStyle === "none" ? " (no focus ring)" : ""}`;
     }));
   }
-  assert.deepEqual(order, [...BOXES, "Mu", "run", "example", "copy-result", "copy-calculation", "print", "summary", "sheet"]);
+  assert.deepEqual(order, ["units", "profile", ...BOXES, ...BAR_BOXES, "determinate", "Mu", "MuNeg", "run", "example",
+    "copy-result", "copy-calculation", "print", "summary", "sheet"]);
   // The title block opens from the keyboard; its fields come next.
   await page.keyboard.press("Shift+Tab");
   assert.equal(await page.evaluate(() => document.activeElement.tagName), "SUMMARY");
@@ -249,7 +261,7 @@ cases["is usable by the keyboard alone"] = async () => {
   await page.keyboard.type("Ring road");
   assert.match(await sheetText(page), /Project\s+Ring road/);
   // Back to bf; Tab selects a box's text, so typing replaces it.
-  for (let i = 0; i < 16; ++i) {
+  for (let i = 0; i < 24; ++i) {
     await page.keyboard.press("Shift+Tab");
   }
   assert.equal(await page.evaluate(() => document.activeElement.id), "bf");
@@ -262,7 +274,7 @@ cases["is usable by the keyboard alone"] = async () => {
   await page.keyboard.press("Control+A");
   await page.keyboard.type("750");
   assert.match((await status(page)).verdict, /Inputs changed/);
-  for (let i = 0; i < 10; ++i) {
+  for (let i = 0; i < 18; ++i) {
     await page.keyboard.press("Tab");
   }
   assert.equal(await page.evaluate(() => document.activeElement.id), "run");
@@ -426,7 +438,136 @@ cases["copies the result and the calculation"] = async () => {
   await page.locator("#copy-result").click();
   await noticeSays("Result copied.");
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
-    `${EXAMPLE_MN}\n${EXAMPLE_VERDICT}\nOK: Mu = 150 kN-m ≤ φMn = 190.26 kN-m, utilisation 0.79 (9.5.1.1)`);
+    `${EXAMPLE_MN}\n${EXAMPLE_VERDICT}\nOK: Mu = 150 kN-m ≤ φMn = 190.26 kN-m, utilisation 0.788 (9.5.1.1)`);
+  await context.close();
+};
+
+
+// ---- Units, profiles, bars and schedules
+
+cases["switches to US customary units and the code's profile, the section kept"] = async () => {
+  const { context, page } = await openPage();
+  // The example in inches, psi and kip-ft: the same section, so the same Mn, in kip-ft.
+  await page.locator("#units").selectOption("us");
+  assert.equal(await page.locator("#bf").inputValue(), String(750 / 25.4));
+  assert.equal(await page.locator("#fy-unit").textContent(), "(psi)");
+  assert.equal(await page.locator("#result-unit").textContent(), "kip-ft");
+  // 211.3974 kN-m at 1.3558179483314004 kN-m to the kip-ft (0.3048 m × 4.4482216152605 kN).
+  let shown = await status(page);
+  assert.equal(shown.mn, "155.92");
+  assert.match(await page.locator("#choice-line").textContent(), /^aci318-19-us profile, US customary units$/);
+  assert.match(await sheetText(page), /Code profile\s+aci318-19-us/);
+  // A textbook beam in inch-pound units (Wight and MacGregor, Reinforced Concrete, 6th ed.,
+  // Example 5-2: a T-beam, bf 44 in, hf 4 in, bw 12 in, d 23.5 in, As 6.0 in², fy 60 ksi,
+  // f'c 3000 psi; φMn = 591 kip-ft with the block in the web).
+  await runSection(page, "44 4 12 2.5 0 23.5 6.0 60000 3000");
+  shown = await status(page);
+  assert.match(await sheetText(page), /φMn = 591\.18 kip-ft/);
+  assert.equal(shown.verdict, EXAMPLE_VERDICT);
+  // By the program's rules in SI the boxes go back to mm; the profile chosen is named.
+  await page.locator("#units").selectOption("si");
+  assert.equal(await page.locator("#hf").inputValue(), String(4 * 25.4));
+  await page.locator("#profile").selectOption("aci318-19");
+  assert.match(await page.locator("#choice-line").textContent(), /^aci318-19 profile, SI units$/);
+  // Kept for the next visit.
+  await page.reload();
+  await page.locator("body.is-ready").waitFor();
+  assert.equal(await page.locator("#profile").inputValue(), "aci318-19");
+  await context.close();
+};
+
+cases["places bars from h, cover and stirrup, and checks both moments"] = async () => {
+  const { context, page } = await openPage();
+  for (const [id, text] of [["bottom", "4D25"], ["top", "2D16"], ["h", "600"], ["cover", "40"], ["stirrup", "10"],
+    ["Mu", "150"], ["MuNeg", "80"]]) {
+    await typeInto(page, id, text);
+  }
+  // The boxes the bars fill take no typing and say so.
+  assert.equal(await page.locator("#As").evaluate((box) => box.readOnly), true);
+  assert.equal(await page.locator("#d-note").textContent(), "from the bottom bars");
+  assert.equal(await page.locator("#bottom-note").textContent(), "4D25 = 1963.50 mm²");
+  await page.locator("#MuNeg").press("Enter");
+  // By hand: d = 600 − 40 − 10 − 25/2 = 537.5 mm, d' = 40 + 10 + 16/2 = 58 mm,
+  // As = 4·π·25²/4 = 1963.50 mm², A's = 2·π·16²/4 = 402.12 mm².
+  assert.equal(await page.locator("#bars-line").textContent(),
+    "From the bars: As = 1963.50 mm², d = 537.50 mm, dt = 537.50 mm, A's = 402.12 mm², d' = 58.00 mm.");
+  const demand = await page.locator("#demand").innerText();
+  assert.match(demand, /^OK Sagging: Mu = 150 kN-m ≤ φMn = [\d.]+ kN-m, utilisation 0\.\d{3} \(9\.5\.1\.1\)\./);
+  // Hogging: the rectangle 300 × 600 with 2D16 in tension at 600 − 58 = 542 mm:
+  // a = 402.12·400 / (0.85·25·300) = 25.23 mm, φMn ≈ 0.9 × 402.12 × 400 × (542 − 12.6) = 76.6 kN-m
+  // with no compression steel; the bottom bars, stretched, add a little: just under 80.
+  assert.match(demand, /NOT OK Hogging: MuNeg = 80\.00 kN-m > φMn− = 79\.\d\d kN-m, utilisation 1\.\d+ \(9\.5\.1\.1\)\. Failed: flexure, minimum steel\./);
+  // Bars that do not fit are refused with their face; the last sheet stays, out of date.
+  await typeInto(page, "bottom", "4D40 / 4D40 / 4D40 / 4D40 / 4D40 / 4D40 / 4D40 / 4D40");
+  await page.locator("#bottom").press("Enter");
+  assert.match((await status(page)).whole, /^bottom bars: the bars do not fit inside the stirrup within h$/);
+  assert.equal(await page.locator("#stale").isVisible(), true);
+  // Bars without h are no section.
+  await typeInto(page, "bottom", "4D25");
+  await typeInto(page, "h", "");
+  await page.locator("#bottom").press("Enter");
+  assert.equal((await status(page)).whole, "bars need h, cover and stirrup");
+  await context.close();
+};
+
+// A schedule of so many rows in the columns a spreadsheet gives, some of them refused.
+function scheduleOf(rows) {
+  const lines = ["Mark,bf,hf,bw,h,cover,stirrup,bottom,top,fy,fc,Mu,MuNeg"];
+  for (let i = 0; i < rows; ++i) {
+    const bars = ["3D16", "4D20", "4D25", "4D25 + 2D20 / 2D16", "6D32 / 4D32", "4Q25"][i % 6];
+    const Mu = [80, 150, 250, 400, 700, 900][(i * 7) % 6];
+    lines.push(`B-${i + 1},${700 + (i % 5) * 50},120,${250 + (i % 3) * 50},${450 + (i % 4) * 50},40,10,${bars},` +
+      `${i % 2 ? "2D16" : ""},420,${[25, 28, 35][i % 3]},${Mu},${i % 3 === 0 ? 60 : ""}`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+cases["checks a pasted schedule of a thousand rows, the failing first, and downloads tbeam-calc's CSV"] = async () => {
+  const { context, page } = await openPage({ acceptDownloads: true });
+  const csv = scheduleOf(1000);
+  await page.locator("#schedule-text").fill(csv);
+  const started = Date.now();
+  await page.locator("#schedule-run").click();
+  await page.locator("#schedule-status").filter({ hasText: /beams/ }).waitFor();
+  const took = Date.now() - started;
+  const summary = await page.locator("#schedule-status").textContent();
+  assert.match(summary, /^1000 beams: \d+ OK, \d+ NOT OK \(worst utilisation [\d.]+ at B-\d+\), 166 invalid\.$/);
+  const rows = page.locator("#schedule-body tr");
+  assert.equal(await rows.count(), 1000);
+  // Refused rows first, then NOT OK from the worst down, then OK.
+  const table = await rows.evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+  const head = await page.locator("#schedule-head th").allTextContents();
+  const at = (name) => head.indexOf(name);
+  const grades = table.map((cells) => (cells[at("Status")] !== "solved" ? 0 : cells[at("Check")] === "NOT OK" ? 1 : 2));
+  assert.deepEqual(grades, [...grades].sort((a, b) => a - b), "rows out of order");
+  assert.ok(grades.includes(0) && grades.includes(1) && grades.includes(2), JSON.stringify([...new Set(grades)]));
+  assert.match(table[0][at("Failed checks, or why not solved")], /bottom\): unknown bar mark 'Q'/);
+  // The worse of each row's two moments, as the table writes them.
+  const worst = (cells) => Math.max(Number(cells[at("Utilisation")] || 0), Number(cells[at("Utilisation, Mu−")] || 0));
+  const notOk = table.filter((_, i) => grades[i] === 1).map(worst);
+  assert.ok(notOk.every((u, i) => i === 0 || u <= notOk[i - 1]), `NOT OK rows not worst first: ${notOk.join(" ")}`);
+  assert.ok(took < 20000, `a thousand rows took ${took} ms`);
+  // The download is tbeam-calc's output for the same schedule, byte for byte.
+  const [download] = await Promise.all([page.waitForEvent("download"), page.locator("#schedule-download").click()]);
+  const downloaded = readFileSync(await download.path(), "utf8");
+  if (args.calc) {
+    const calc = spawnSync(args.calc, ["--csv", "-"], { input: csv, maxBuffer: 1 << 26 });
+    assert.equal(calc.status, 1, calc.stderr.toString());
+    assert.ok(downloaded === calc.stdout.toString("utf8"), "the download differs from tbeam-calc's output");
+    assert.equal(calc.stderr.toString("utf8").split("; first")[0], `tbeam-calc: ${summary.replace(/\.$/, "")}`);
+  }
+  // A row opens its calculation: its section in the boxes, its Mn in the result.
+  const second = rows.nth(grades.indexOf(2));
+  const mark = await second.locator("td").nth(at("Mark")).textContent();
+  const Mn = await second.locator("td").nth(at("Mn (kN-m)")).textContent();
+  await second.locator("button").click();
+  assert.equal((await status(page)).mn, Mn);
+  assert.equal(await page.locator("#title-member").inputValue(), mark);
+  assert.notEqual(await page.locator("#bottom").inputValue(), "");
+  // A header tbeam-calc cannot use is refused with its reason.
+  await page.locator("#schedule-text").fill("bf,hf\n1,2\n");
+  await page.locator("#schedule-run").click();
+  assert.match(await page.locator("#schedule-status").textContent(), /^The schedule cannot be read: the header does not name/);
   await context.close();
 };
 
@@ -561,11 +702,11 @@ cases["checks the section against an optional Mu beside the result and in the do
   const { context, page } = await openPage();
   const demand = page.locator("#demand");
   assert.equal(await demand.isVisible(), false);
-  // φMn of the example is 0.90 × 211.40 = 190.26 kN-m: 150 / 190.26 = 0.79, 250 / 190.26 = 1.31.
+  // φMn of the example is 0.90 × 211.40 = 190.26 kN-m: 150 / 190.26 = 0.788, 250 / 190.26 = 1.314.
   const rows = [
-    ["150", "OK", "Mu = 150 kN-m ≤ φMn = 190.26 kN-m, utilisation 0.79 (9.5.1.1)", /^OK: Mn = 211\.40 kN-m/],
-    ["250", "NOT OK", "Mu = 250 kN-m > φMn = 190.26 kN-m, utilisation 1.31 (9.5.1.1)",
-      /^NOT OK: Mu = 250 kN-m > φMn = 190\.26 kN-m, utilisation 1\.31 \(9\.5\.1\.1\); Mn = 211\.40 kN-m/],
+    ["150", "OK", "Mu = 150 kN-m ≤ φMn = 190.26 kN-m, utilisation 0.788 (9.5.1.1)", /^OK: Mn = 211\.40 kN-m/],
+    ["250", "NOT OK", "Mu = 250 kN-m > φMn = 190.26 kN-m, utilisation 1.314 (9.5.1.1)",
+      /^NOT OK: Mu = 250 kN-m > φMn = 190\.26 kN-m, utilisation 1\.314 \(9\.5\.1\.1\); Mn = 211\.40 kN-m/],
   ];
   for (const [Mu, word, line, outcome] of rows) {
     await typeInto(page, "Mu", Mu);
@@ -573,30 +714,33 @@ cases["checks the section against an optional Mu beside the result and in the do
     await page.locator("#Mu").press("Enter");
     const shown = await status(page);
     assert.equal(shown.mn, EXAMPLE_MN);
-    assert.ok(shown.whole.startsWith(`Mn = ${EXAMPLE_MN} kN-m ${EXAMPLE_VERDICT} ${word} ${line}.`), shown.whole);
-    assert.match(shown.whole, /As required for Mu = \d+ kN-m, all else fixed: [\d.]+ mm² \(As = 982 mm²\)$/);
+    assert.ok(shown.whole.startsWith(`Mn = ${EXAMPLE_MN} kN-m ${EXAMPLE_VERDICT} ${word} Sagging: ${line}.`), shown.whole);
+    assert.match(shown.whole, /As,req = [\d.]+ mm²$/);
     const text = (await sheetText(page)).replace(/\s+/g, " ");
     assert.match(text.slice(text.indexOf("Result: ") + 8), outcome);
-    assert.ok(text.includes(`${word} ${line}`), `the summary has no line ${line}`);
+    assert.ok(text.includes(line), `the sheet has no line ${line}`);
   }
   // Kept for the next visit, as the window keeps the sheet's fields.
   await page.reload();
   await page.locator("body.is-ready").waitFor();
   assert.equal(await page.locator("#Mu").inputValue(), "250");
-  assert.match(await demand.textContent(), /^NOT OK Mu = 250 kN-m/);
-  // A Mu that is not a number is refused; an empty one is none.
+  assert.match(await demand.textContent(), /^NOT OK Sagging: Mu = 250 kN-m/);
+  // A Mu that is not a number is refused, and so is a negative one; an empty one is none.
   await typeInto(page, "Mu", "25O");
   assert.equal(await page.locator("#Mu-note").textContent(), "is not a number");
   await page.locator("#Mu").press("Enter");
-  assert.equal((await status(page)).whole, "Mu is not a number");
+  assert.equal((await status(page)).whole, "Mu: is not a number");
+  await typeInto(page, "Mu", "-20");
+  await page.locator("#Mu").press("Enter");
+  assert.equal((await status(page)).whole, "Mu: must not be negative: give the moment as a positive number");
   await typeInto(page, "Mu", "");
   await page.locator("#Mu").press("Enter");
   assert.equal((await status(page)).whole, `Mn = ${EXAMPLE_MN} kN-m ${EXAMPLE_VERDICT}`);
   assert.ok(!(await sheetText(page)).includes("9.5.1.1"));
-  // An unsolved section is no check passed.
+  // An unsolved section shows no check passed: its reason, and no number.
   await runSection(page, "750 120 300 60 402 0 982 400 25", "100");
-  assert.equal(await demand.textContent(), "NOT OK Mu = 100 kN-m: no φMn, d must be greater than 0 (9.5.1.1). " +
-    "Failed: flexure, strain limit, minimum steel. As required for Mu = 100 kN-m: none found, the section was not solved");
+  assert.equal((await status(page)).whole, "d must be greater than 0");
+  assert.equal(await demand.isVisible(), false);
   await context.close();
 };
 
@@ -946,7 +1090,7 @@ cases["prints the calculation sheet alone on A4, as the desktop program does"] =
     await typeInto(page, "bf", "800");
     const warned = readable((await printed(page, tools, folder, "warned")).pages.map(({ lines }) => lines.join("\n")).join("\n"));
     assert.match(warned, /Out of date: this calculation is for the inputs of the last run/);
-    assert.match(warned, /Result: NOT OK: Mu = 250 kN-m, φMn = 181\.82 kN-m \(not valid\), utilisation 1\.38: φMn is not valid outside the code's scope \(9\.5\.1\.1\); f'c = 12 MPa < 17 MPa/);
+    assert.match(warned, /Result: NOT OK: Mu = 250 kN-m: φMn = 181\.82 kN-m is not the code's outside its scope \(9\.5\.1\.1\); f'c = 12 MPa < 17 MPa/);
     assert.match(warned, /NOT OK f'c = 12 MPa < 17 MPa, the least for structural concrete \(Table 19\.2\.1\.1\)/);
     assert.match(warned, /3 Scope of the code The section lies outside the scope of ACI 318-19/);
   } finally {
