@@ -583,6 +583,9 @@ function documentBeyondItsKind() {
     if (e.closest("figure")) {
       continue; // the page's own drawing, made with the DOM, not parsed
     }
+    if (e.tagName === "DIV" && e.className === "table-scroll" && e.children.length === 1 && e.firstElementChild.tagName === "TABLE") {
+      continue; // the page's own box around a table, that it may scroll on a phone
+    }
     if (!elements.has(e.tagName)) {
       found.push(`element ${e.tagName}`);
     }
