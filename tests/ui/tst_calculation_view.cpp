@@ -306,15 +306,17 @@ class CalculationViewTest : public QObject, private test::TestFolder {
     const auto view = openView(computed(kInWeb));
     QVERIFY(QTest::qWaitForWindowActive(view.get()));
     const QStringList expected = {
-        QStringLiteral("calculationText"), QStringLiteral("calculationFigures"),
-        QStringLiteral("copyButton"),      QStringLiteral("saveButton"),
-        QStringLiteral("printButton"),     QStringLiteral("previewButton"),
-        QStringLiteral("closeButton"),     QStringLiteral("calculationStatus"),
-        QStringLiteral("recomputeButton"), QStringLiteral("titleBlockToggle"),
-        QStringLiteral("titleProject"),    QStringLiteral("titleJobNumber"),
-        QStringLiteral("titleMember"),     QStringLiteral("titleRevision"),
-        QStringLiteral("titleMadeBy"),     QStringLiteral("titleMadeDate"),
-        QStringLiteral("titleCheckedBy"),  QStringLiteral("titleCheckedDate")};
+        QStringLiteral("calculationText"),  QStringLiteral("calculationFigures"),
+        QStringLiteral("copyButton"),       QStringLiteral("saveButton"),
+        QStringLiteral("printButton"),      QStringLiteral("previewButton"),
+        QStringLiteral("closeButton"),      QStringLiteral("calculationStatus"),
+        QStringLiteral("recomputeButton"),  QStringLiteral("unitsChoice"),
+        QStringLiteral("profileChoice"),    QStringLiteral("muBox"),
+        QStringLiteral("titleBlockToggle"), QStringLiteral("titleProject"),
+        QStringLiteral("titleJobNumber"),   QStringLiteral("titleMember"),
+        QStringLiteral("titleRevision"),    QStringLiteral("titleMadeBy"),
+        QStringLiteral("titleMadeDate"),    QStringLiteral("titleCheckedBy"),
+        QStringLiteral("titleCheckedDate")};
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("calculationText"));
     QStringList reached;
     for (int i = 0; i < expected.size(); ++i) {
@@ -325,6 +327,11 @@ class CalculationViewTest : public QObject, private test::TestFolder {
       QVERIFY2(!name.isEmpty(), qPrintable(focus->objectName()));
       if (auto* b = qobject_cast<QAbstractButton*>(focus)) {
         QCOMPARE(name, b->text().remove(QLatin1Char('&')));
+      }
+      for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->buddy() == focus) {
+          QCOMPARE(name, label->text().remove(QLatin1Char('&')));
+        }
       }
       QTest::keyClick(focus, Qt::Key_Tab);
     }
