@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -328,9 +329,20 @@ class CalculationViewTest : public QObject, private test::TestFolder {
       if (auto* b = qobject_cast<QAbstractButton*>(focus)) {
         QCOMPARE(name, b->text().remove(QLatin1Char('&')));
       }
-      for (const QLabel* label : view->findChildren<QLabel*>()) {
-        if (label->buddy() == focus) {
-          QCOMPARE(name, label->text().remove(QLatin1Char('&')));
+      // A box is named as its label; a combo box, whose name on Linux is its current text as
+      // Qt gives it, is labelled by its label.
+      for (QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->buddy() != focus) {
+          continue;
+        }
+        const QString shown = label->text().remove(QLatin1Char('&'));
+        if (qobject_cast<QComboBox*>(focus)) {
+          const auto labels =
+              QAccessible::queryAccessibleInterface(focus)->relations(QAccessible::Label);
+          QVERIFY2(!labels.isEmpty(), qPrintable(focus->objectName()));
+          QCOMPARE(labels.first().first->text(QAccessible::Name), shown);
+        } else {
+          QCOMPARE(name, shown);
         }
       }
       QTest::keyClick(focus, Qt::Key_Tab);
