@@ -37,7 +37,6 @@
 #include "report/plain_text.h"
 #include "report/quantity_text.h"
 #include "report/sheet_html.h"
-#include "text/fixed_text.h"
 #include "text/number_text.h"
 #include "ui/calculation_diagrams.h"
 #include "ui/calculation_document.h"
@@ -122,8 +121,8 @@ QString shortestText(double value) {
 }
 
 // Mu as its box shows it in the view's units: as typed where they are the ones it was typed
-// in, else converted to the two decimals of the sheet's moments. The box keeps the typed
-// moment until it is edited, so the rounding never reaches the check.
+// in, else converted as the sheet writes it. The box keeps the typed moment until it is
+// edited, so a rounding never reaches the check.
 QString momentBoxText(const std::optional<MomentEntry>& Mu, UnitSystem units) {
   if (!Mu) {
     return {};
@@ -132,7 +131,7 @@ QString momentBoxText(const std::optional<MomentEntry>& Mu, UnitSystem units) {
   if (Mu->unit == shown) {
     return shortestText(Mu->value);
   }
-  return qText(fixedText(fromSi(toSi(Mu->value, Mu->unit), shown), 2));
+  return qText(QuantityWriter(units).inputNumber(toSi(Mu->value, Mu->unit), Quantity::Moment));
 }
 
 // What a Mu box holds: no moment (empty), a moment in the view's unit, or text that is not
