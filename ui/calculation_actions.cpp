@@ -18,6 +18,7 @@
 #include "report/quantity_text.h"
 #include "report/result_summary.h"
 #include "ui/calculation_view.h"
+#include "ui/sheet_choices.h"
 #include "ui/view_placement.h"
 
 namespace tbeam {
@@ -98,23 +99,6 @@ void setTitleBlock(SheetFields& fields, const TitleBlock& title) {
   for (const TitleKey& key : kTitleKeys) {
     fields.setText(key.key, title.*key.field);
   }
-}
-
-const CodeProfile& profileFor(RulesChoice rules, UnitSystem units) {
-  if (rules == RulesChoice::Program) {
-    return kProgramProfile;
-  }
-  return units == UnitSystem::UsCustomary ? kAci318_19UsProfile : kAci318_19Profile;
-}
-
-CalculationChoices calculationChoices(const SheetChoices& choices) {
-  CalculationChoices chosen;
-  chosen.units = choices.units;
-  chosen.profile = &profileFor(choices.rules, choices.units);
-  if (choices.Mu) {
-    chosen.Mu = toSi(choices.Mu->value, choices.Mu->unit);
-  }
-  return chosen;
 }
 
 QString inputChanges(const SectionRecord& computed, const SectionRecord& current) {

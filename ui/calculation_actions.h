@@ -136,13 +136,6 @@ class CalculationActions : public QObject {
 TitleBlock titleBlockOf(const SheetFields& fields);
 void setTitleBlock(SheetFields& fields, const TitleBlock& title);
 
-// The code profile of the rules in the units: ACI 318-19 in the edition of the units, its
-// inch-pound one with US customary units.
-const CodeProfile& profileFor(RulesChoice rules, UnitSystem units);
-
-// What the sheet is computed with: the units, profileFor the rules, and Mu in kN-m.
-CalculationChoices calculationChoices(const SheetChoices& choices);
-
 // The inputs that differ between two records, as "bf 750 → 7500, d 540 → 0", in the order of
 // the boxes; empty when none do.
 QString inputChanges(const SectionRecord& computed, const SectionRecord& current);

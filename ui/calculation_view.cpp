@@ -94,7 +94,7 @@ QString figuresDescription(const Calculation& calculation, const CalculationShee
 QString statusOutcome(const CalculationSheet& sheet) {
   QString outcome = qText(sheet.outcome);
   for (const std::string& note : sheet.summaryNotes) {
-    outcome += QLatin1Char('\n') + qText(note);
+    outcome += QStringLiteral("\nNote: ") + qText(note);
   }
   return outcome;
 }
@@ -498,6 +498,7 @@ QWidget* CalculationView::createChoicesRow() {
   layout->addSpacing(12);
   profileBox_ = new QComboBox(row);
   profileBox_->setObjectName(QStringLiteral("profileChoice"));
+  profileBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its names follow the units
   for (const RulesChoice rules : {RulesChoice::Program, RulesChoice::Code}) {
     profileBox_->addItem(rulesName(rules, UnitSystem::Si), static_cast<int>(rules));
   }
@@ -513,7 +514,8 @@ QWidget* CalculationView::createChoicesRow() {
   muBox_ = new QLineEdit(row);
   muBox_->setObjectName(QStringLiteral("muBox"));
   muBox_->setPlaceholderText(QStringLiteral("none: no check"));
-  muBox_->setMaximumWidth(fontMetrics().averageCharWidth() * 18);
+  // Room for a moment converted to fifteen digits.
+  muBox_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00000000000")));
   muLabel_ = labelled(QString(), muBox_);
   layout->addStretch(1);
   showChoices();

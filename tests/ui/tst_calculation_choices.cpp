@@ -271,12 +271,12 @@ class CalculationChoicesTest : public QObject, private tbeam::test::FormFixture 
         "β1 = 0.65 by ACI 318-19 Table 22.2.2.4.3, 0.6643 by the program's rule (f'c = 56 MPa): "
         "Mn = 771.54 kN-m by the code, 771.54 kN-m by the program; transition by the code, "
         "tension-controlled by the program");
-    QVERIFY2(status().contains(QStringLiteral("\n") + note), qPrintable(status()));
+    QVERIFY2(status().contains(QStringLiteral("\nNote: ") + note), qPrintable(status()));
     QVERIFY(status().contains(QStringLiteral("tension-controlled, φ = 0.90")));
 
     choose(profileBox(), 1);
 
-    QVERIFY2(status().contains(QStringLiteral("\n") + note), qPrintable(status()));
+    QVERIFY2(status().contains(QStringLiteral("\nNote: ") + note), qPrintable(status()));
     QVERIFY(status().contains(QStringLiteral("; transition, φ = ")));
     QVERIFY(viewText().contains(note));
   }
