@@ -514,8 +514,8 @@ QWidget* CalculationView::createChoicesRow() {
   muBox_ = new QLineEdit(row);
   muBox_->setObjectName(QStringLiteral("muBox"));
   muBox_->setPlaceholderText(QStringLiteral("none: no check"));
-  // Room for a moment converted to fifteen digits.
-  muBox_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00000000000")));
+  // Room for a moment converted to a dozen digits, the box no wider than a narrow view allows.
+  muBox_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00000000")));
   muLabel_ = labelled(QString(), muBox_);
   layout->addStretch(1);
   showChoices();

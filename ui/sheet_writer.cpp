@@ -26,281 +26,281 @@
 #include "ui/calculation_document.h"
 #include "ui/sheet_choices.h"
 
-    namespace tbeam {
+namespace tbeam {
 
-  namespace {
+namespace {
 
-  constexpr std::size_t kLongestMark = 200;  // bytes of a mark kept in a file name
+constexpr std::size_t kLongestMark = 200;  // bytes of a mark kept in a file name
 
-  QString qPath(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
+QString qPath(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// What became of the sheets so far, for the exit status and the closing line.
+struct SheetCounts {
+  std::uint64_t rows = 0, passed = 0, failedCheck = 0, unsolved = 0, invalid = 0, unwritten = 0;
+
+  void count(const Calculation& calculation, const CalculationSheet& sheet) {
+    ++rows;
+    if (!calculation.analysis.values) {
+      ++unsolved;
+    } else if (sheet.passes) {
+      ++passed;
+    } else {
+      ++failedCheck;
+    }
   }
 
-  std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-      return {};
+  int status() const {
+    if (unwritten > 0) {
+      return kSheetsTrouble;
     }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (unsolved > 0 || invalid > 0) {
+      return kSheetsNotAllSolved;
+    }
+    return failedCheck > 0 ? kSheetsFailedCheck : kSheetsPassed;
   }
+};
 
-  // What became of the sheets so far, for the exit status and the closing line.
-  struct SheetCounts {
-    std::uint64_t rows = 0, passed = 0, failedCheck = 0, unsolved = 0, invalid = 0, unwritten = 0;
-
-    void count(const Calculation& calculation, const CalculationSheet& sheet) {
-      ++rows;
-      if (!calculation.analysis.values) {
-        ++unsolved;
-      } else if (sheet.passes) {
-        ++passed;
-      } else {
-        ++failedCheck;
-      }
-    }
-
-    int status() const {
-      if (unwritten > 0) {
-        return kSheetsTrouble;
-      }
-      if (unsolved > 0 || invalid > 0) {
-        return kSheetsNotAllSolved;
-      }
-      return failedCheck > 0 ? kSheetsFailedCheck : kSheetsPassed;
-    }
-  };
-
-  // Solves the section, fills in its title block and writes its sheet; false when the sheet
-  // could not be written, which messages then says.
-  bool writeSheet(SectionRecord s, const TitleBlock& title, const std::string& note,
-                  const std::filesystem::path& path, const std::filesystem::path& defaultsFile,
-                  SheetCounts& counts, std::ostream& messages,
-                  const CalculationChoices& choices = {}) {
-    const SolveResult result = solveSection(s);
-    Calculation calculation = calculationFor(s, result, choices);
-    calculation.title = title;
-    SheetStamp stamp = sheetStampNow();
-    stamp.notes.push_back(note);
-    const SheetSaveResult saved = writeSheetPdf(qPath(path), calculation, stamp, defaultsFile);
-    if (!saved.ok) {
-      messages << "tbeam: " << path.string() << " not written: " << saved.message.toStdString()
-               << '\n';
-      ++counts.unwritten;
-      return false;
-    }
-    const CalculationSheet sheet = calculationSheet(calculation);
-    counts.count(calculation, sheet);
-    if (!sheet.passes) {
-      messages << "tbeam: " << path.string() << ": " << sheet.outcome << '\n';
-    }
-    return true;
+// Solves the section, fills in its title block and writes its sheet; false when the sheet
+// could not be written, which messages then says.
+bool writeSheet(SectionRecord s, const TitleBlock& title, const std::string& note,
+                const std::filesystem::path& path, const std::filesystem::path& defaultsFile,
+                SheetCounts& counts, std::ostream& messages,
+                const CalculationChoices& choices = {}) {
+  const SolveResult result = solveSection(s);
+  Calculation calculation = calculationFor(s, result, choices);
+  calculation.title = title;
+  SheetStamp stamp = sheetStampNow();
+  stamp.notes.push_back(note);
+  const SheetSaveResult saved = writeSheetPdf(qPath(path), calculation, stamp, defaultsFile);
+  if (!saved.ok) {
+    messages << "tbeam: " << path.string() << " not written: " << saved.message.toStdString()
+             << '\n';
+    ++counts.unwritten;
+    return false;
   }
+  const CalculationSheet sheet = calculationSheet(calculation);
+  counts.count(calculation, sheet);
+  if (!sheet.passes) {
+    messages << "tbeam: " << path.string() << ": " << sheet.outcome << '\n';
+  }
+  return true;
+}
 
-  // The column a header names "mark", if any.
-  std::optional<std::size_t> markColumn(const CsvRecord& header) {
-    for (std::size_t i = 0; i < header.fieldCount(); ++i) {
-      if (trimmed(header.field(i)) == "mark") {
-        return i;
-      }
+// The column a header names "mark", if any.
+std::optional<std::size_t> markColumn(const CsvRecord& header) {
+  for (std::size_t i = 0; i < header.fieldCount(); ++i) {
+    if (trimmed(header.field(i)) == "mark") {
+      return i;
     }
+  }
+  return std::nullopt;
+}
+
+std::string where(const CsvRecord& record) {
+  return "line " + std::to_string(record.line);
+}
+
+// The schedule's header as the sheets read it: the columns of the nine inputs, the mark's.
+struct ScheduleHeader {
+  HeaderCheck check;
+  std::vector<std::string> names;
+  std::optional<std::size_t> mark;
+};
+
+ScheduleHeader scheduleHeader(const CsvRecord& header) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < header.fieldCount(); ++i) {
+    names.emplace_back(trimmed(header.field(i)));
+  }
+  return {checkHeader(header), std::move(names), markColumn(header)};
+}
+
+// The nine inputs of a row, or why they cannot be read.
+std::optional<SectionRecord> rowSection(const CsvRecord& record, const ScheduleHeader& header,
+                                        std::string& problem) {
+  const std::size_t columns = header.names.size();
+  if (record.problem != CsvProblem::None || record.blankLine) {
+    problem = where(record) + ": not a row of the schedule";
     return std::nullopt;
   }
-
-  std::string where(const CsvRecord& record) {
-    return "line " + std::to_string(record.line);
+  if (record.fieldCount() != columns) {
+    problem = where(record) + ": " + std::to_string(record.fieldCount()) + " fields where the " +
+              "header has " + std::to_string(columns);
+    return std::nullopt;
   }
-
-  // The schedule's header as the sheets read it: the columns of the nine inputs, the mark's.
-  struct ScheduleHeader {
-    HeaderCheck check;
-    std::vector<std::string> names;
-    std::optional<std::size_t> mark;
-  };
-
-  ScheduleHeader scheduleHeader(const CsvRecord& header) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < header.fieldCount(); ++i) {
-      names.emplace_back(trimmed(header.field(i)));
-    }
-    return {checkHeader(header), std::move(names), markColumn(header)};
-  }
-
-  // The nine inputs of a row, or why they cannot be read.
-  std::optional<SectionRecord> rowSection(const CsvRecord& record, const ScheduleHeader& header,
-                                          std::string& problem) {
-    const std::size_t columns = header.names.size();
-    if (record.problem != CsvProblem::None || record.blankLine) {
-      problem = where(record) + ": not a row of the schedule";
+  SectionInputs inputs{};
+  for (std::size_t i = 0; i < kInputCount; ++i) {
+    const auto column = static_cast<std::size_t>(header.check.layout->inputColumn[i]);
+    const NumberRead read = readNumber(record.field(column));
+    if (read.problem != NumberProblem::None) {
+      problem = where(record) + ", column " + std::to_string(column + 1) + " (" +
+                header.names[column] + "): '" + std::string(record.field(column)) + "' " +
+                numberProblemText(read.problem);
       return std::nullopt;
     }
-    if (record.fieldCount() != columns) {
-      problem = where(record) + ": " + std::to_string(record.fieldCount()) + " fields where the " +
-                "header has " + std::to_string(columns);
-      return std::nullopt;
-    }
-    SectionInputs inputs{};
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-      const auto column = static_cast<std::size_t>(header.check.layout->inputColumn[i]);
-      const NumberRead read = readNumber(record.field(column));
-      if (read.problem != NumberProblem::None) {
-        problem = where(record) + ", column " + std::to_string(column + 1) + " (" +
-                  header.names[column] + "): '" + std::string(record.field(column)) + "' " +
-                  numberProblemText(read.problem);
-        return std::nullopt;
-      }
-      inputs[i] = read.value;
-    }
-    return sectionWith(inputs);
+    inputs[i] = read.value;
   }
+  return sectionWith(inputs);
+}
 
-  // The file name of a row, the line added where an earlier row took the same name.
-  std::string uniqueName(std::string_view mark, std::uint64_t line, std::set<std::string>& taken) {
-    std::string name = sheetFileName(mark, line);
-    if (!taken.insert(name).second) {
-      name = name.substr(0, name.size() - 4) + "-line-" + std::to_string(line) + ".pdf";
-      taken.insert(name);
-    }
-    return name;
+// The file name of a row, the line added where an earlier row took the same name.
+std::string uniqueName(std::string_view mark, std::uint64_t line, std::set<std::string>& taken) {
+  std::string name = sheetFileName(mark, line);
+  if (!taken.insert(name).second) {
+    name = name.substr(0, name.size() - 4) + "-line-" + std::to_string(line) + ".pdf";
+    taken.insert(name);
   }
+  return name;
+}
 
-  std::string counted(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+std::string counted(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "tbeam: 12 sheets written to out: 10 OK, 1 NOT OK, 1 not solved; 1 row invalid".
+std::string closingLine(const SheetCounts& counts, const std::string& folder) {
+  std::string line = "tbeam: " + counted(counts.rows, "sheet", "sheets") + " written to " + folder +
+                     ": " + std::to_string(counts.passed) + " OK, " +
+                     std::to_string(counts.failedCheck) + " NOT OK, " +
+                     std::to_string(counts.unsolved) + " not solved";
+  if (counts.invalid > 0) {
+    line += "; " + counted(counts.invalid, "row", "rows") + " invalid";
   }
-
-  // "tbeam: 12 sheets written to out: 10 OK, 1 NOT OK, 1 not solved; 1 row invalid".
-  std::string closingLine(const SheetCounts& counts, const std::string& folder) {
-    std::string line = "tbeam: " + counted(counts.rows, "sheet", "sheets") + " written to " +
-                       folder + ": " + std::to_string(counts.passed) + " OK, " +
-                       std::to_string(counts.failedCheck) + " NOT OK, " +
-                       std::to_string(counts.unsolved) + " not solved";
-    if (counts.invalid > 0) {
-      line += "; " + counted(counts.invalid, "row", "rows") + " invalid";
-    }
-    if (counts.unwritten > 0) {
-      line += "; " + counted(counts.unwritten, "sheet", "sheets") + " not written";
-    }
-    return line;
+  if (counts.unwritten > 0) {
+    line += "; " + counted(counts.unwritten, "sheet", "sheets") + " not written";
   }
+  return line;
+}
 
-  class ScheduleInput {
-   public:
-    explicit ScheduleInput(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), source_(fd_), reader_(source_) {}
-    ScheduleInput(const ScheduleInput&) = delete;
-    ScheduleInput& operator=(const ScheduleInput&) = delete;
-    ~ScheduleInput() {
-      if (fd_ >= 0) {
-        ::close(fd_);
-      }
+class ScheduleInput {
+ public:
+  explicit ScheduleInput(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), source_(fd_), reader_(source_) {}
+  ScheduleInput(const ScheduleInput&) = delete;
+  ScheduleInput& operator=(const ScheduleInput&) = delete;
+  ~ScheduleInput() {
+    if (fd_ >= 0) {
+      ::close(fd_);
     }
-    bool opened() const { return fd_ >= 0; }
-    CsvReader& reader() { return reader_; }
-
-   private:
-    int fd_;
-    FdSource source_;
-    CsvReader reader_;
-  };
-
-  int writeRows(ScheduleInput& input, const CommandLine& line, const ScheduleHeader& header,
-                const std::filesystem::path& defaultsFile, std::ostream& messages) {
-    const std::filesystem::path folder(line.output);
-    std::set<std::string> taken;
-    SheetCounts counts;
-    CsvRecord record;
-    while (input.reader().next(record)) {
-      std::string problem;
-      const std::optional<SectionRecord> section = rowSection(record, header, problem);
-      if (!section) {
-        messages << "tbeam: " << problem << '\n';
-        ++counts.invalid;
-        continue;
-      }
-      const std::string_view markText =
-          header.mark ? trimmed(record.field(*header.mark)) : std::string_view();
-      TitleBlock title = line.title;
-      if (!markText.empty()) {
-        title.member = std::string(markText);
-      }
-      const std::string note = "From " + where(record) + " of " + line.csv;
-      writeSheet(*section, title, note, folder / uniqueName(markText, record.line, taken),
-                 defaultsFile, counts, messages);
-    }
-    if (input.reader().error()) {
-      messages << "tbeam: cannot read " << line.csv << ": " << input.reader().error().message()
-               << '\n';
-      return kSheetsTrouble;
-    }
-    messages << closingLine(counts, line.output) << '\n';
-    return counts.status();
   }
+  bool opened() const { return fd_ >= 0; }
+  CsvReader& reader() { return reader_; }
 
-  }  // namespace
+ private:
+  int fd_;
+  FdSource source_;
+  CsvReader reader_;
+};
 
-  std::string sheetFileName(std::string_view mark, std::uint64_t line) {
-    std::string name;
-    for (const char ch : trimmed(mark)) {
-      const auto byte = static_cast<unsigned char>(ch);
-      const bool unsafe = byte < 0x20 || byte == 0x7F || ch == '/' || ch == '\\';
-      name += unsafe || (ch == '.' && name.find_first_not_of('_') == std::string::npos) ? '_' : ch;
+int writeRows(ScheduleInput& input, const CommandLine& line, const ScheduleHeader& header,
+              const std::filesystem::path& defaultsFile, std::ostream& messages) {
+  const std::filesystem::path folder(line.output);
+  std::set<std::string> taken;
+  SheetCounts counts;
+  CsvRecord record;
+  while (input.reader().next(record)) {
+    std::string problem;
+    const std::optional<SectionRecord> section = rowSection(record, header, problem);
+    if (!section) {
+      messages << "tbeam: " << problem << '\n';
+      ++counts.invalid;
+      continue;
     }
-    if (name.size() > kLongestMark) {
-      std::size_t keep = kLongestMark;
-      while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
-        --keep;  // not inside a UTF-8 sequence
-      }
-      name.resize(keep);
+    const std::string_view markText =
+        header.mark ? trimmed(record.field(*header.mark)) : std::string_view();
+    TitleBlock title = line.title;
+    if (!markText.empty()) {
+      title.member = std::string(markText);
     }
-    return (name.empty() ? "line-" + std::to_string(line) : name) + ".pdf";
+    const std::string note = "From " + where(record) + " of " + line.csv;
+    writeSheet(*section, title, note, folder / uniqueName(markText, record.line, taken),
+               defaultsFile, counts, messages);
   }
-
-  int writeSheetOfDefaults(const CommandLine& line, const std::filesystem::path& defaultsFile,
-                           std::ostream& messages) {
-    const std::filesystem::path file =
-        line.file.empty() ? defaultsFile : std::filesystem::path(line.file);
-    SectionRecord s;
-    const LoadResult load = bacaData(s, file);
-    if (load.status != LoadStatus::Loaded) {
-      messages << "tbeam: " << load.message << '\n';
-      return kSheetsTrouble;
-    }
-    // The window's title block, kept beside the defaults file, under what the options say; and
-    // the view's units, rules and Mu, so that the sheet is the one the view saves.
-    const SheetFieldsLoad side = loadSheetFields(sheetFieldsFileBeside(file));
-    const TitleBlock title = overlaid(titleBlockOf(side.fields), line.title);
-    SheetCounts counts;
-    if (!writeSheet(s, title, "Section from " + file.string(), line.output, defaultsFile, counts,
-                    messages, calculationChoices(sheetChoicesOf(side.fields)))) {
-      return kSheetsTrouble;
-    }
-    return counts.status();
+  if (input.reader().error()) {
+    messages << "tbeam: cannot read " << line.csv << ": " << input.reader().error().message()
+             << '\n';
+    return kSheetsTrouble;
   }
+  messages << closingLine(counts, line.output) << '\n';
+  return counts.status();
+}
 
-  int writeSheetsOfSchedule(const CommandLine& line, const std::filesystem::path& defaultsFile,
-                            std::ostream& messages) {
-    std::error_code error;
-    std::filesystem::create_directories(line.output, error);
-    if (!std::filesystem::is_directory(line.output, error)) {
-      messages << "tbeam: " << line.output << " is not a folder that sheets can be written to\n";
-      return kSheetsTrouble;
-    }
-    ScheduleInput input(line.csv);
-    if (!input.opened()) {
-      messages << "tbeam: cannot open " << line.csv << ": "
-               << std::generic_category().message(errno) << '\n';
-      return kSheetsTrouble;
-    }
-    CsvRecord first;
-    if (!input.reader().next(first)) {
-      messages << "tbeam: " << line.csv << ": no header\n";
-      return kSheetsTrouble;
-    }
-    const ScheduleHeader header = scheduleHeader(first);
-    if (!header.check.layout) {
-      messages << "tbeam: " << line.csv << ": " << header.check.problem << '\n';
-      return kSheetsTrouble;
-    }
-    return writeRows(input, line, header, defaultsFile, messages);
+}  // namespace
+
+std::string sheetFileName(std::string_view mark, std::uint64_t line) {
+  std::string name;
+  for (const char ch : trimmed(mark)) {
+    const auto byte = static_cast<unsigned char>(ch);
+    const bool unsafe = byte < 0x20 || byte == 0x7F || ch == '/' || ch == '\\';
+    name += unsafe || (ch == '.' && name.find_first_not_of('_') == std::string::npos) ? '_' : ch;
   }
+  if (name.size() > kLongestMark) {
+    std::size_t keep = kLongestMark;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+      --keep;  // not inside a UTF-8 sequence
+    }
+    name.resize(keep);
+  }
+  return (name.empty() ? "line-" + std::to_string(line) : name) + ".pdf";
+}
+
+int writeSheetOfDefaults(const CommandLine& line, const std::filesystem::path& defaultsFile,
+                         std::ostream& messages) {
+  const std::filesystem::path file =
+      line.file.empty() ? defaultsFile : std::filesystem::path(line.file);
+  SectionRecord s;
+  const LoadResult load = bacaData(s, file);
+  if (load.status != LoadStatus::Loaded) {
+    messages << "tbeam: " << load.message << '\n';
+    return kSheetsTrouble;
+  }
+  // The window's title block, kept beside the defaults file, under what the options say; and
+  // the view's units, rules and Mu, so that the sheet is the one the view saves.
+  const SheetFieldsLoad side = loadSheetFields(sheetFieldsFileBeside(file));
+  const TitleBlock title = overlaid(titleBlockOf(side.fields), line.title);
+  SheetCounts counts;
+  if (!writeSheet(s, title, "Section from " + file.string(), line.output, defaultsFile, counts,
+                  messages, calculationChoices(sheetChoicesOf(side.fields)))) {
+    return kSheetsTrouble;
+  }
+  return counts.status();
+}
+
+int writeSheetsOfSchedule(const CommandLine& line, const std::filesystem::path& defaultsFile,
+                          std::ostream& messages) {
+  std::error_code error;
+  std::filesystem::create_directories(line.output, error);
+  if (!std::filesystem::is_directory(line.output, error)) {
+    messages << "tbeam: " << line.output << " is not a folder that sheets can be written to\n";
+    return kSheetsTrouble;
+  }
+  ScheduleInput input(line.csv);
+  if (!input.opened()) {
+    messages << "tbeam: cannot open " << line.csv << ": " << std::generic_category().message(errno)
+             << '\n';
+    return kSheetsTrouble;
+  }
+  CsvRecord first;
+  if (!input.reader().next(first)) {
+    messages << "tbeam: " << line.csv << ": no header\n";
+    return kSheetsTrouble;
+  }
+  const ScheduleHeader header = scheduleHeader(first);
+  if (!header.check.layout) {
+    messages << "tbeam: " << line.csv << ": " << header.check.problem << '\n';
+    return kSheetsTrouble;
+  }
+  return writeRows(input, line, header, defaultsFile, messages);
+}
 
 }  // namespace tbeam
