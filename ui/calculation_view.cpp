@@ -864,7 +864,9 @@ void CalculationView::showMomentReading() {
   const bool misread = !read.problem.isEmpty();
   QPalette tint;
   if (misread) {
+    // A pale ground, with dark ink in a dark theme too.
     tint.setColor(QPalette::Base, misreadingTint());
+    tint.setColor(QPalette::Text, Qt::black);
   }
   muBox_->setPalette(tint);
   const QString about = QStringLiteral(

@@ -157,6 +157,7 @@ class CalculationChoicesTest : public QObject, private tbeam::test::FormFixture 
  private Q_SLOTS:
   void init() { makeFolder(); }
   void cleanup() {
+    QApplication::setPalette(QPalette());
     QApplication::clipboard()->clear();
     removeWindowAndFolder();
   }
@@ -361,6 +362,23 @@ class CalculationChoicesTest : public QObject, private tbeam::test::FormFixture 
     QVERIFY(!view()->isStale());
     typeMu(QStringLiteral("600"), true);
     QVERIFY(muBox()->palette().color(QPalette::Base) != tbeam::misreadingTint());
+  }
+
+  // The pale amber of a box that does not read keeps dark ink in a dark theme.
+  void a_mu_box_that_does_not_read_stays_readable_in_a_dark_theme() {
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(28, 28, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Window, QColor(40, 40, 44));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    QVERIFY(openViewOn(kBetaSplitsTheClass));
+    QCOMPARE(muBox()->palette().color(QPalette::Text), QColor(235, 235, 235));
+
+    typeMu(QStringLiteral("lots"), false);
+
+    QCOMPARE(muBox()->palette().color(QPalette::Base), tbeam::misreadingTint());
+    QVERIFY(muBox()->palette().color(QPalette::Text).lightness() < 60);
   }
 
   // --- The side file
