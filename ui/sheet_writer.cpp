@@ -25,6 +25,7 @@
 #include "text/number_text.h"
 #include "ui/calculation_actions.h"
 #include "ui/calculation_document.h"
+#include "ui/sheet_choices.h"
 
 namespace tbeam {
 
@@ -239,12 +240,13 @@ int writeSheetOfDefaults(const CommandLine& line, const std::filesystem::path& d
     messages << "tbeam: " << load.message << '\n';
     return kSheetsTrouble;
   }
-  // The window's title block, kept beside the defaults file, under what the options say.
+  // The window's title block, kept beside the defaults file, under what the options say; and
+  // the view's units, rules and Mu, so that the sheet is the one the view saves.
   const SheetFieldsLoad side = loadSheetFields(sheetFieldsFileBeside(file));
   const TitleBlock title = overlaid(titleBlockOf(side.fields), line.title);
   SheetCounts counts;
-  if (!writeSheet(s, CalculationChoices{}, title, "Section from " + file.string(), line.output,
-                  defaultsFile, counts, messages)) {
+  if (!writeSheet(s, calculationChoices(sheetChoicesOf(side.fields)), title,
+                  "Section from " + file.string(), line.output, defaultsFile, counts, messages)) {
     return kSheetsTrouble;
   }
   return counts.status();

@@ -140,6 +140,25 @@ class SheetsProgramTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("Checked by CD")));
   }
 
+  // The view keeps its units, rules and Mu beside default.txt too: the sheet is the one it
+  // saves. The T beam of a floor (published solution of exercise 3-8: bf 44, hf 4, bw 12, d
+  // 23.5 in, As 6.00 in², f'c 3000, fy 60000 psi; φMn 591.2 ft-k) fails Mu = 600 kip-ft.
+  void sheet_takes_the_views_units_rules_and_mu() {
+    requirePoppler();
+    writeDefaults(QStringLiteral("floor.txt"),
+                  "1117.6 101.6 304.8 63.5 0 596.9 3870.96 413.6854375901016 20.684271879505083");
+    write(QStringLiteral("floor.sheet.txt"), "units = us\nprofile = aci318-19\nmu = 600 kip-ft\n");
+
+    const Run run = tbeam({QStringLiteral("--sheet=floor.pdf"), QStringLiteral("--file"),
+                           QStringLiteral("floor.txt")});
+
+    QCOMPARE(run.status, kSheetsFailedCheck);
+    const QString text = pdfText(QStringLiteral("floor.pdf"));
+    QVERIFY2(text.contains(QStringLiteral("Result: NOT OK: Mu = 600 kip-ft > φMn = 591.")),
+             qPrintable(text.left(900)));
+    QVERIFY(text.contains(QStringLiteral("profile aci318-19-us, US customary units")));
+  }
+
   void sheet_of_a_section_that_fails_a_check_says_so_and_exits_with_three() {
     requirePoppler();
     writeDefaults(QStringLiteral("transition.txt"), "250 60 150 40 157 450 1800 400 20");
