@@ -361,7 +361,8 @@
     for (const row of BOX_ROWS) {
       $(`${row.id}-unit`).textContent = `(${unitWords(row)})`;
       const box = $(row.id);
-      box.placeholder = row.bars ? (page.units === "us" ? "in², or bars: 4#8" : "mm², or bars: 4D25")
+      box.placeholder = row.face && box.dataset.typed !== undefined ? "from the bars"
+        : row.bars ? (page.units === "us" ? "in², or bars: 4#8" : "mm², or bars: 4D25")
         : row.kind === "bars" ? (page.units === "us" ? "2#8 / 2#6" : "4D25 / 2D20") : row.optional ? "none" : "";
     }
     $("result-unit").textContent = UNIT_WORDS[page.units].moment;
@@ -419,6 +420,14 @@
     return { kind: "number", value: read.value, note: "" };
   }
 
+  // ": 537.50 mm", what the bars of the shown run gave a box they fill; "" before a run.
+  function derivedValue(row) {
+    const field = { AsPrime: "barsAsPrime", dPrime: "barsDPrime", d: "barsD", As: "barsAs" }[row.id];
+    const value = page.shown?.result?.[field];
+    return typeof value === "number" && page.shown.result.units === page.units
+      ? `: ${page.engine.fixed(value, page.units === "us" ? 3 : 2)} ${unitOf(row)}` : "";
+  }
+
   // What a box's text stands for: its value, what the box says under it, and kind:
   // "number" (wholly a number), "misread" (read as far as it is one, as the window reads
   // it), "bars", "none" (an empty optional box), "derived" (given by the bars) or "refused"
@@ -429,7 +438,7 @@
       return optionalReading(row, text);
     }
     if (row.face && faces[row.face]) {
-      return { kind: "derived", value: 0, note: `from the ${row.face} bars` };
+      return { kind: "derived", value: 0, note: `from the ${row.face} bars${derivedValue(row)}` };
     }
     if (row.bars && BARS_START.test(text) && !engine.readsWholly(text)) {
       const read = engine.readBars(text);
@@ -468,6 +477,18 @@
   // A box says what it was read as, as the window's does, or why it cannot be read; a box
   // the bars fill says so and takes no typing.
   function markReadings() {
+    const faces = { bottom: $("bottom").value.trim() !== "", top: $("top").value.trim() !== "" };
+    // A box the bars fill keeps what was typed in it aside, and gets it back without them.
+    for (const row of INPUT_ROWS.filter((r) => r.face)) {
+      const box = $(row.id);
+      if (faces[row.face] && box.dataset.typed === undefined) {
+        box.dataset.typed = box.value;
+        box.value = "";
+      } else if (!faces[row.face] && box.dataset.typed !== undefined) {
+        box.value = box.dataset.typed;
+        delete box.dataset.typed;
+      }
+    }
     const read = readings();
     page.boxes.forEach((box, i) => {
       const reading = read[i];
@@ -475,6 +496,10 @@
       box.classList.toggle("refused", reading.kind === "refused");
       box.classList.toggle("derived", reading.kind === "derived");
       box.readOnly = reading.kind === "derived";
+      if (BOX_ROWS[i].face) {
+        box.placeholder = reading.kind === "derived" ? "from the bars" : BOX_ROWS[i].bars
+          ? (page.units === "us" ? "in², or bars: 4#8" : "mm², or bars: 4D25") : "";
+      }
       box.toggleAttribute("aria-invalid", reading.kind === "refused");
       const note = $(`${box.id}-note`);
       note.textContent = reading.note;
@@ -547,7 +572,7 @@
   // text, as its box's own text ("1e999").
   function keepInputs(read) {
     const texts = read.slice(0, 9).map((reading, i) => (["number", "misread"].includes(reading.kind) && Number.isFinite(reading.value)
-      ? page.engine.boxText(reading.value) : page.boxes[i].value.trim()));
+      ? page.engine.boxText(reading.value) : (page.boxes[i].dataset.typed ?? page.boxes[i].value).trim()));
     return store(STORAGE_KEY, { inputs: texts });
   }
 
@@ -801,6 +826,7 @@
     }
     $("storage-note").textContent = keepInputs(read.read) || keepSheetFields();
     $("notice").textContent = "";
+    markReadings();
   }
 
   // ---- Units and profile
@@ -814,12 +840,18 @@
     const toUs = units === "us";
     for (const row of BOX_ROWS) {
       const box = $(row.id);
-      if (!row.quantity || box.readOnly || box.value.trim() === "" || !page.engine.readsWholly(box.value)) {
+      const stashed = box.dataset.typed !== undefined;
+      const text = stashed ? box.dataset.typed : box.value;
+      if (!row.quantity || text.trim() === "" || !page.engine.readsWholly(text)) {
         continue;
       }
-      const value = page.engine.readBox(box.value);
       // The shortest text of the value, not the box's fifteen digits, so that none is lost.
-      box.value = page.engine.numberText(page.engine.convert(value, row.quantity, toUs));
+      const converted = page.engine.numberText(page.engine.convert(page.engine.readBox(text), row.quantity, toUs));
+      if (stashed) {
+        box.dataset.typed = converted;
+      } else {
+        box.value = converted;
+      }
     }
     page.units = units;
     showUnits();
@@ -948,13 +980,15 @@
   const SCHEDULE_COLUMNS = [
     { head: "Row", cell: (row) => String(row.index + 1) },
     { head: "Mark", cell: (row) => row.mark },
-    { head: "Status", cell: (row) => row.value.status },
+    { head: "Status", cell: (row) => row.value.status, name: "status" },
     { head: "Mn", unit: "Mn", cell: (row) => fixedCell(row.value.Mn, 2) },
     { head: "φMn", unit: "phiMn", cell: (row) => fixedCell(row.value.phiMn, 2) },
     { head: "Utilisation", cell: (row) => fixedCell(row.value.utilisation, 3), needs: "utilisation" },
     { head: "Utilisation, Mu−", cell: (row) => fixedCell(row.value.negUtilisation, 3), needs: "negUtilisation" },
-    { head: "Check", cell: (row) => ({ ok: "OK", "not-ok": "NOT OK" })[row.value.check] ?? "", needs: "check" },
-    { head: "Failed checks, or why not solved", cell: (row) => (row.value.status === "solved" ? row.value.failedChecks ?? "" : row.value.reason) },
+    { head: "Check", cell: (row) => ({ ok: "OK", "not-ok": "NOT OK" })[row.value.check] ?? "", needs: "check", name: "check" },
+    { head: "Failed checks, or why not solved", cell: (row) => (row.value.status === "solved"
+      ? (row.value.failedChecks ?? "").split(" ").filter(Boolean).map((name) => name.replace("-", " ")).join(", ")
+      : row.value.reason) },
   ];
 
   function scheduleTable(parsed) {
@@ -976,6 +1010,9 @@
       for (const column of columns) {
         const td = document.createElement("td");
         td.textContent = column.cell(row);
+        if (column.name) {
+          td.className = `col-${column.name}`;
+        }
         tr.append(td);
       }
       const open = document.createElement("button");
@@ -1043,6 +1080,7 @@
     for (const row of BOX_ROWS) {
       const given = v[row.id] ?? "";
       $(row.id).value = row.face && bars[row.face].trim() !== "" ? "" : given;
+      delete $(row.id).dataset.typed;
     }
     $("determinate").checked = ["yes", "true"].includes((v.determinate ?? "").trim().toLowerCase());
     const member = page.titleBoxes[TITLE_FIELDS.findIndex((field) => field.option === "member")];
@@ -1099,7 +1137,10 @@
     $("example").addEventListener("click", () => {
       changeUnits("si");
       $("units").value = "si";
-      page.boxes.forEach((box, i) => (box.value = BOX_ROWS[i].example));
+      page.boxes.forEach((box, i) => {
+        box.value = BOX_ROWS[i].example;
+        delete box.dataset.typed;
+      });
       markReadings();
       run();
       revealResult();
