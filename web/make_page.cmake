@@ -1,8 +1,9 @@
 # Makes the page folder PAGE from the sources in SOURCE: the script is the figures' layout,
-# their drawing and the page's own script in one file, without its lines that hold only a
-# comment; the module MODULE, compressed in gzip's format by zopfli (ZOPFLI), which packs
-# tighter than gzip itself, and written in base64, takes the place of @TBEAM_MODULE@ in it,
-# and the version VERSION that of @TBEAM_VERSION@ in every file. Run with cmake -P.
+# their drawing and the page's own script in one file; the script and the stylesheet go
+# without their comments and indentation; the module MODULE, compressed in gzip's format by
+# zopfli (ZOPFLI), which packs tighter than gzip itself, and written in base64, takes the
+# place of @TBEAM_MODULE@ in the script, and the version VERSION that of @TBEAM_VERSION@ in
+# every file. Run with cmake -P.
 
 foreach(variable IN ITEMS MODULE SOURCE PAGE VERSION ZOPFLI BASE64)
   if(NOT DEFINED ${variable})
@@ -30,9 +31,16 @@ foreach(name IN ITEMS index.html tbeam.css tbeam.js)
     file(READ ${SOURCE}/${part} part_text)
     string(APPEND text "${part_text}")
   endforeach()
+  # The sources' comments and indentation stay in the sources: the page is smaller without
+  # them. No string of the script spans lines, so no string loses a blank.
   if(name STREQUAL "tbeam.js")
-    # The sources' comments stay in the sources: the page is smaller without them.
     string(REGEX REPLACE "\n[ ]*//[^\n]*" "" text "${text}")
+  elseif(name STREQUAL "tbeam.css")
+    string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
+  endif()
+  if(NOT name STREQUAL "index.html")
+    string(REGEX REPLACE "\n[ ]+" "\n" text "${text}")
+    string(REGEX REPLACE "\n\n+" "\n" text "${text}")
   endif()
   string(REPLACE "@TBEAM_VERSION@" "${VERSION}" text "${text}")
   string(REPLACE "@TBEAM_MODULE@" "${encoded}" text "${text}")

@@ -526,8 +526,12 @@ cases["checks a pasted schedule of a thousand rows, the failing first, and downl
   const { context, page } = await openPage({ acceptDownloads: true });
   const csv = scheduleOf(1000);
   await page.locator("#schedule-text").fill(csv);
+  // By the keyboard: from the pasted text to "Check the schedule".
+  await page.locator("#schedule-text").focus();
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "schedule-run");
   const started = Date.now();
-  await page.locator("#schedule-run").click();
+  await page.keyboard.press("Enter");
   await page.locator("#schedule-status").filter({ hasText: /beams/ }).waitFor();
   const took = Date.now() - started;
   const summary = await page.locator("#schedule-status").textContent();
