@@ -457,11 +457,13 @@ cases["switches to US customary units and the code's profile, the section kept"]
   assert.equal(shown.mn, "155.92");
   assert.match(await page.locator("#choice-line").textContent(), /^aci318-19-us profile, US customary units$/);
   assert.match(await sheetText(page), /Code profile\s+aci318-19-us/);
-  // A textbook beam in inch-pound units (Wight and MacGregor, Reinforced Concrete, 6th ed.,
-  // Example 5-2: a T-beam, bf 44 in, hf 4 in, bw 12 in, d 23.5 in, As 6.0 in², fy 60 ksi,
-  // f'c 3000 psi; φMn = 591 kip-ft with the block in the web).
+  // A T beam of a floor in inch-pound units (published solution of exercise 3-8, askfilo.com:
+  // bf 44, hf 4, bw 12, d 23.5 in, 6.00 in², f'c 3000 psi, fy 60000 psi; Mn 656.9 ft-k, φMn
+  // 591.2 ft-k). By hand: a = 360 / (0.85·3·44) = 3.2086 in, within the flange; Mn =
+  // 360·(23.5 − a/2) / 12 = 656.87 kip-ft, φMn = 0.9·656.87 = 591.18 kip-ft.
   await runSection(page, "44 4 12 2.5 0 23.5 6.0 60000 3000");
   shown = await status(page);
+  assert.equal(shown.mn, "656.87");
   assert.match(await sheetText(page), /φMn = 591\.18 kip-ft/);
   assert.equal(shown.verdict, EXAMPLE_VERDICT);
   // By the program's rules in SI the boxes go back to mm; the profile chosen is named.
@@ -495,7 +497,8 @@ cases["places bars from h, cover and stirrup, and checks both moments"] = async 
   assert.match(demand, /^OK Sagging: Mu = 150 kN-m ≤ φMn = [\d.]+ kN-m, utilisation 0\.\d{3} \(9\.5\.1\.1\)\./);
   // Hogging: the rectangle 300 × 600 with 2D16 in tension at 600 − 58 = 542 mm:
   // a = 402.12·400 / (0.85·25·300) = 25.23 mm, φMn ≈ 0.9 × 402.12 × 400 × (542 − 12.6) = 76.6 kN-m
-  // with no compression steel; the bottom bars, stretched, add a little: just under 80.
+  // without the bottom bars; with them, as the compressed face's steel, a few kN-m more,
+  // just short of 80.
   assert.match(demand, /NOT OK Hogging: MuNeg = 80\.00 kN-m > φMn− = 79\.\d\d kN-m, utilisation 1\.\d+ \(9\.5\.1\.1\)\. Failed: flexure, minimum steel\./);
   // Bars that do not fit are refused with their face; the last sheet stays, out of date.
   await typeInto(page, "bottom", "4D40 / 4D40 / 4D40 / 4D40 / 4D40 / 4D40 / 4D40 / 4D40");
