@@ -62,9 +62,9 @@
       return this.decoder.decode(this.bytes().subarray(pointer, pointer + size));
     }
 
-    // Writes text into the module's scratch area: its place and its size in bytes.
+    // Writes text (or bytes) into the module's scratch area: its place and its size in bytes.
     put(text) {
-      const encoded = this.encoder.encode(text);
+      const encoded = typeof text === "string" ? this.encoder.encode(text) : text;
       const pointer = this.exports.tbeam_scratch(encoded.length);
       this.bytes().set(encoded, pointer);
       return [pointer, encoded.length];
@@ -146,14 +146,18 @@
     // A schedule's CSV through tbeam-calc's own reading, solving and writing, with the
     // units and profile last set: { csv, summary } as tbeam-calc writes them, or { problem }
     // where its header cannot be used.
-    schedule(text) {
-      const read = this.exports.tbeam_schedule(...this.put(text)) === 1;
-      const answer = this.answer();
+    // A file's bytes go in as they are, and the results come back as bytes too (bytes), so
+    // that what is not UTF-8 in a mark passes through as tbeam-calc passes it.
+    schedule(input) {
+      const read = this.exports.tbeam_schedule(...this.put(input)) === 1;
+      const pointer = this.exports.tbeam_answer();
+      const bytes = this.bytes().slice(pointer, pointer + this.exports.tbeam_answer_size());
+      const answer = this.decoder.decode(bytes);
       if (!read) {
         return { problem: answer };
       }
       this.exports.tbeam_schedule_summary();
-      return { csv: answer, summary: this.answer() };
+      return { csv: answer, bytes, summary: this.answer() };
     }
 
     // Solves the nine inputs (canonical order, in the page's units) with the options given
@@ -1031,13 +1035,15 @@
 
   function runSchedule() {
     const text = $("schedule-text").value;
+    // An opened file as its bytes, unless its text was edited since.
+    const file = page.scheduleFile && page.scheduleFile.text === text ? page.scheduleFile.bytes : text;
     if (text.trim() === "") {
       $("schedule-status").textContent = "Nothing to check: paste a schedule or open a CSV file.";
       return;
     }
     const engine = page.engine;
     engine.run(new Array(9).fill(0), { units: page.units, profile: $("profile").value });
-    const answer = engine.schedule(text);
+    const answer = engine.schedule(file);
     if (answer.problem) {
       page.schedule = null;
       $("schedule-status").textContent = `The schedule cannot be read: ${answer.problem}`;
@@ -1059,7 +1065,7 @@
 
   // The results as tbeam-calc writes them, to a file.
   function downloadSchedule() {
-    const blob = new Blob([page.schedule.csv], { type: "text/csv" });
+    const blob = new Blob([page.schedule.bytes], { type: "text/csv" });
     const link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
     link.download = "tbeam-results.csv";
@@ -1095,7 +1101,10 @@
   }
 
   async function openScheduleFile(file) {
-    $("schedule-text").value = await file.text();
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    $("schedule-text").value = new TextDecoder("utf-8").decode(bytes);
+    // The box's text as the box keeps it (its line ends made LF), to tell an edit by.
+    page.scheduleFile = { bytes, text: $("schedule-text").value };
     runSchedule();
   }
 

@@ -571,6 +571,18 @@ cases["checks a pasted schedule of a thousand rows, the failing first, and downl
   assert.equal((await status(page)).mn, Mn);
   assert.equal(await page.locator("#title-member").inputValue(), mark);
   assert.notEqual(await page.locator("#bottom").inputValue(), "");
+  // A file opened goes in as its bytes: CR LF line ends, one inside a quoted mark, and a
+  // mark in Latin-1 come back as tbeam-calc gives them back.
+  const bytes = Buffer.concat([Buffer.from(scheduleOf(3).replaceAll("\n", "\r\n"), "latin1"),
+    Buffer.from('"B\r\n2",750,120,300,600,40,10,4D25,,420,28,150,\r\nC-\xe9,750,120,300,600,40,10,4D25,,420,28,150,\r\n', "latin1")]);
+  await page.locator("#schedule-file").setInputFiles({ name: "beams.csv", mimeType: "text/csv", buffer: bytes });
+  await page.locator("#schedule-status").filter({ hasText: /^5 beams/ }).waitFor();
+  const [opened] = await Promise.all([page.waitForEvent("download"), page.locator("#schedule-download").click()]);
+  const openedBytes = readFileSync(await opened.path());
+  if (args.calc) {
+    const calc = spawnSync(args.calc, ["--csv", "-"], { input: bytes });
+    assert.ok(openedBytes.equals(calc.stdout), "the opened file's results differ from tbeam-calc's");
+  }
   // A header tbeam-calc cannot use is refused with its reason.
   await page.locator("#schedule-text").fill("bf,hf\n1,2\n");
   await page.locator("#schedule-run").click();
