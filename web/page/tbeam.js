@@ -817,7 +817,6 @@
       $("copy-result").disabled = true;
       $("stale").hidden = false;
       document.body.classList.add("is-stale");
-      page.refusedRun = shown;
       return;
     }
     page.shown = shown;
