@@ -980,6 +980,10 @@
     return text === "" ? "" : page.engine.fixed(Number(text), decimals);
   }
 
+  // Rows the table shows at most: a browser stays quick with a few thousand, and the
+  // download holds every row whatever the schedule's length.
+  const MOST_TABLE_ROWS = 5000;
+
   const SCHEDULE_COLUMNS = [
     { head: "Row", cell: (row) => String(row.index + 1) },
     { head: "Mark", cell: (row) => row.mark },
@@ -1006,7 +1010,8 @@
     }
     head.append(Object.assign(document.createElement("th"), { scope: "col", textContent: "Calculation" }));
     const body = document.createDocumentFragment();
-    for (const row of [...parsed.rows].sort(byRank)) {
+    const sorted = [...parsed.rows].sort(byRank);
+    for (const row of sorted.slice(0, MOST_TABLE_ROWS)) {
       const tr = document.createElement("tr");
       const [grade] = rank(row);
       tr.className = ["row-failed", "row-not-ok", "row-ok"][grade];
@@ -1030,6 +1035,9 @@
     }
     $("schedule-head").replaceChildren(head);
     $("schedule-body").replaceChildren(body);
+    $("schedule-caption").textContent = sorted.length > MOST_TABLE_ROWS
+      ? `Results, the failing rows first: the first ${MOST_TABLE_ROWS} of ${sorted.length}; the download has them all`
+      : "Results, the failing rows first";
   }
 
   function runSchedule() {

@@ -510,6 +510,17 @@ cases["places bars from h, cover and stirrup, and checks both moments"] = async 
   await typeInto(page, "h", "");
   await page.locator("#bottom").press("Enter");
   assert.equal((await status(page)).whole, "bars need h, cover and stirrup");
+  // The bars and moments of the last run are kept for the next visit, with what was typed
+  // in the boxes they fill.
+  await typeInto(page, "h", "650");
+  await page.locator("#h").press("Enter");
+  await page.reload();
+  await page.locator("body.is-ready").waitFor();
+  assert.deepEqual(await Promise.all(["bottom", "top", "h", "MuNeg"].map((id) => page.locator(`#${id}`).inputValue())),
+    ["4D25", "2D16", "650", "80"]);
+  assert.match(await page.locator("#bars-line").textContent(), /d = 587\.50 mm/); // 650 − 40 − 10 − 12.5
+  await typeInto(page, "bottom", "");
+  assert.equal(await page.locator("#d").inputValue(), "540");
   await context.close();
 };
 
