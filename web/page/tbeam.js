@@ -7,8 +7,9 @@
 (function (global) {
   // ---- The module
 
-  // gzip-compressed, in base64; the build puts it here.
+  // gzip-compressed, in Z85, and its compressed size; the build puts them here.
   const MODULE = "@TBEAM_MODULE@";
+  const MODULE_SIZE = Number("@TBEAM_MODULE_SIZE@");
 
   // The kinds of a field, as the module numbers them.
   const ABSENT = 0;
@@ -24,8 +25,28 @@
   // Options of a run that are numbers, each given or not (null).
   const VALUE_NAMES = ["Mu", "MuNeg", "h", "cover", "stirrup", "spacing"];
 
+  // Z85 (ZeroMQ's RFC 32): five characters of this alphabet for four bytes, most
+  // significant first.
+  const Z85 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
+
+  function z85Bytes(text, size) {
+    const digit = new Uint8Array(128);
+    for (let i = 0; i < Z85.length; ++i) {
+      digit[Z85.charCodeAt(i)] = i;
+    }
+    const bytes = new Uint8Array((text.length / 5) * 4);
+    for (let i = 0, o = 0; i < text.length; i += 5, o += 4) {
+      let n = 0;
+      for (let j = 0; j < 5; ++j) {
+        n = n * 85 + digit[text.charCodeAt(i + j)];
+      }
+      bytes.set([n >>> 24, (n >>> 16) & 255, (n >>> 8) & 255, n & 255], o);
+    }
+    return bytes.subarray(0, size);
+  }
+
   async function moduleBytes() {
-    const packed = Uint8Array.from(atob(MODULE), (ch) => ch.charCodeAt(0));
+    const packed = z85Bytes(MODULE, MODULE_SIZE);
     const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }

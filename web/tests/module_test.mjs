@@ -321,10 +321,27 @@ async function compareSections(module, programArgs, onSection = () => {}) {
 
 const cases = {};
 
+// Z85 as ZeroMQ's RFC 32 gives it, decoded here as the test's own: BigInt arithmetic.
+function z85Decoded(text) {
+  const alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
+  const bytes = Buffer.alloc((text.length / 5) * 4);
+  for (let i = 0; i < text.length / 5; ++i) {
+    let n = 0n;
+    for (const ch of text.slice(5 * i, 5 * i + 5)) {
+      n = n * 85n + BigInt(alphabet.indexOf(ch));
+    }
+    bytes.writeUInt32BE(Number(n), 4 * i);
+  }
+  return bytes;
+}
+
 cases["has no imports and the exports the script uses"] = async () => {
-  const packed = scriptSource.match(/const MODULE = "([A-Za-z0-9+/=]+)";/);
+  const packed = scriptSource.match(/const MODULE = "([0-9a-zA-Z.\-:+=^!/*?&<>()[\]{}@%$#]+)";/);
   assert.ok(packed, "the script carries no module");
-  const module = new WebAssembly.Module(gunzipSync(Buffer.from(packed[1], "base64")));
+  const size = Number(scriptSource.match(/const MODULE_SIZE = Number\("(\d+)"\);/)?.[1]);
+  assert.ok(packed[1].length % 5 === 0 && size > packed[1].length * 0.8 - 4 && size <= packed[1].length * 0.8,
+    `${packed[1].length} characters of Z85 for ${size} bytes`);
+  const module = new WebAssembly.Module(gunzipSync(z85Decoded(packed[1]).subarray(0, size)));
   assert.deepEqual(WebAssembly.Module.imports(module), []);
   const exported = new Set(WebAssembly.Module.exports(module).map((e) => e.name));
   const used = new Set([...scriptSource.matchAll(/exports\.(\w+)\(/g)].map((m) => m[1]));
