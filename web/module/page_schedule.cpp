@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "cli/batch_header.h"
+#include "cli/batch_reasons.h"
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
 #include "cli/row_writer.h"
-#include "text/fixed_text.h"
 #include "text/number_text.h"
 #include "text/text_join.h"
 
@@ -111,23 +111,8 @@ std::string scheduleSummary(const PageSchedule& schedule) {
                    decimalText(n.solved), " solved, ", decimalText(n.invalid), " invalid, ",
                    decimalText(n.unsolved), " without convergence"});
   }
-  std::string worst;
-  if (n.worstUtilisation) {
-    const std::string_view mark = n.worstMark;
-    const std::size_t first = mark.find_first_not_of(" \t");
-    const std::string where =
-        first == std::string_view::npos
-            ? joined({"line ", decimalText(n.worstLine)})
-            : std::string(mark.substr(first, mark.find_last_not_of(" \t") - first + 1));
-    worst = joined({" (worst utilisation ", fixedText(*n.worstUtilisation, 2), " at ", where, ")"});
-  }
-  std::string summary =
-      joined({decimalText(n.rows), n.rows == 1 ? " beam: " : " beams: ", decimalText(n.ok), " OK, ",
-              decimalText(n.notOk), " NOT OK", worst, ", ", decimalText(n.invalid), " invalid"});
-  if (n.unsolved > 0) {
-    summary += joined({", ", decimalText(n.unsolved), " without convergence"});
-  }
-  return summary;
+  return checkTallyText(
+      {n.rows, n.ok, n.notOk, n.invalid, n.unsolved, n.worstUtilisation, n.worstLine, n.worstMark});
 }
 
 }  // namespace tbeam
