@@ -34,6 +34,7 @@
 using tbeam::CalculationActions;
 using tbeam::CalculationView;
 using tbeam::SectionInputs;
+using tbeam::test::numberAfter;
 
 namespace {
 
@@ -66,22 +67,6 @@ QByteArray defaultsFor(const SectionInputs& inputs) {
     file += i == 6 ? "\r\n" : i == 8 ? "\r\n" : ",";
   }
   return file;
-}
-
-// The number after prefix in text, or NaN.
-double numberAfter(const QString& text, const QString& prefix) {
-  const qsizetype at = text.indexOf(prefix);
-  if (at < 0) {
-    return qQNaN();
-  }
-  const QString rest = text.mid(at + prefix.size());
-  qsizetype end = 0;
-  while (end < rest.size() && (rest[end].isDigit() || rest[end] == QLatin1Char('.'))) {
-    ++end;
-  }
-  bool ok = false;
-  const double value = rest.left(end).toDouble(&ok);
-  return ok ? value : qQNaN();
 }
 
 bool within(double actual, double printed, double relative) {
