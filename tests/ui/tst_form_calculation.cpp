@@ -23,8 +23,8 @@
 using tbeam::CalculationView;
 using tbeam::test::enterFileName;
 using tbeam::test::menuEntriesOn;
-using tbeam::test::numberAfter;
 using tbeam::test::MessageBoxReader;
+using tbeam::test::numberAfter;
 using tbeam::test::whenModal;
 
 namespace {
