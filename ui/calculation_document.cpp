@@ -28,6 +28,7 @@
 #include "report/calculation_sheet.h"
 #include "report/sheet_html.h"
 #include "ui/calculation_diagrams.h"
+#include "ui/long_words.h"
 
 namespace tbeam {
 
@@ -249,6 +250,7 @@ std::unique_ptr<QTextDocument> sheetDocument(const Calculation& calculation,
                      "h3 { font-size: 9pt; margin-top: 6px; margin-bottom: 2px; } "
                      "p { margin-top: 2px; margin-bottom: 2px; }"));
   document->setHtml(qText(sheetHtml(calculationSheet(calculation), &stamp, SheetFigures::Marked)));
+  letLongWordsBreak(*document);
   insertFigures(*document, calculation);
   return document;
 }

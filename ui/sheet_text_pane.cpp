@@ -17,6 +17,7 @@
 #include <QTextTable>
 
 #include "ui/crisp_frame_style.h"
+#include "ui/long_words.h"
 
 namespace tbeam {
 
@@ -282,6 +283,7 @@ void SheetTextPane::setSheetHtml(const QString& html) {
   text.replace(QStringLiteral("-&#8288;"), QStringLiteral("&#8209;"));
   dropHeadingInterfaces();
   setHtml(text);
+  letLongWordsBreak(*document());
   fittedTo_ = -1;
   fitToWidth();
   readable_ = readableTextOf(*document());
@@ -394,6 +396,7 @@ QMimeData* SheetTextPane::createMimeDataFromSelection() const {
   text.replace(kNoBreakHyphen, QLatin1Char('-'));
   text.replace(QChar::Nbsp, QLatin1Char(' '));
   text.remove(kWordJoiner);
+  text.remove(QChar(kBreakOpportunity));
   data->setText(text);
   return data;
 }

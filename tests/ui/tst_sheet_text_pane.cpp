@@ -325,6 +325,11 @@ class SheetTextPaneTest : public QObject {
     QTest::newRow("a flange of 1e12 mm")
         << sheetHtmlOf({1e12, 100, 200, 30, 200, 450, 982, 400, 25});
     QTest::newRow("a deep web block") << sheetHtmlOf({400, 80, 250, 50, 600, 500, 3000, 400, 25});
+    SectionRecord s = sectionWith(test::referenceSection("WorkedBlockWithinTheFlange").inputs);
+    Calculation titled = calculationOf(s, solveSection(s));
+    titled.title.project = "Office_Building_Level_3_Grid_C_to_D_Beams_Schedule_2026_revision_final";
+    QTest::newRow("a project written with underscores")
+        << qText(sheetHtml(calculationSheet(titled)));
   }
   void the_text_fits_the_pane_at_every_width() {
     QFETCH(QString, html);
