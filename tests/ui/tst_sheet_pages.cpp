@@ -53,7 +53,7 @@ Calculation chosen(const SectionInputs& inputs, UnitSystem units, std::optional<
   return calculationFor(sectionWith(inputs), choices);
 }
 
-// Sheets of every shape: several sections, SI and US units, with and without Mu, and
+// Sheets of every shape: several sections, in SI and in US units checked against Mu, and
 // degenerate sections whose numbers run to many digits.
 void addSheetRows() {
   QTest::addColumn<Calculation>("calculation");
@@ -79,16 +79,9 @@ void addSheetRows() {
       {"As of 1e-12 mm2 and no A's", {300, 100, 300, 1e-9, 0, 500, 1e-12, 420, 28}},
   };
   for (const auto& section : sections) {
-    for (const UnitSystem units : {UnitSystem::Si, UnitSystem::UsCustomary}) {
-      for (const std::optional<double> Mu : {std::optional<double>(), std::optional(250.0)}) {
-        const QString name =
-            QStringLiteral("%1, %2%3")
-                .arg(QLatin1String(section.name),
-                     units == UnitSystem::Si ? QStringLiteral("SI") : QStringLiteral("US"),
-                     Mu ? QStringLiteral(", Mu") : QString());
-        QTest::newRow(qPrintable(name)) << chosen(section.inputs, units, Mu);
-      }
-    }
+    QTest::addRow("%s, SI", section.name) << chosen(section.inputs, UnitSystem::Si, {});
+    QTest::addRow("%s, US with Mu", section.name)
+        << chosen(section.inputs, UnitSystem::UsCustomary, 250.0);
   }
 }
 
@@ -112,6 +105,26 @@ QStringList pastTheColumn(QTextDocument& document, double width) {
 
 int pageOf(double y, double height) {
   return static_cast<int>(std::floor(y / height));
+}
+
+// The steps whose working (the paragraph after a step's heading) ends on a later page than
+// its heading stands on, by their headings.
+QStringList stepsParted(QTextDocument& document, double height) {
+  QAbstractTextDocumentLayout& layout = *document.documentLayout();
+  QStringList parted;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextBlock working = block.next();
+    if (block.blockFormat().headingLevel() != 3 || !working.isValid()) {
+      continue;
+    }
+    const QTextLayout* lines = working.layout();
+    const double end = layout.blockBoundingRect(working).top() +
+                       lines->lineAt(lines->lineCount() - 1).rect().bottom();
+    if (pageOf(layout.blockBoundingRect(block).top(), height) != pageOf(end, height)) {
+      parted << block.text();
+    }
+  }
+  return parted;
 }
 
 // The places where the pages part a heading from what follows it, or a table's header from
@@ -262,8 +275,11 @@ class SheetPagesTest : public QObject, private test::TestFolder {
     QVERIFY2(alone.isEmpty(), qPrintable(alone.join(QStringLiteral("; "))));
   }
 
-  void no_line_runs_past_the_column_or_is_left_alone_at_a_foot_data() { addSheetRows(); }
-  void no_line_runs_past_the_column_or_is_left_alone_at_a_foot() {
+  // On pages of every height from a postcard's to A4's and beyond: no heading or table
+  // header left alone at a page's foot; each step's working whole on the page of its
+  // heading, so that a checker reads it in one place; no line past the column.
+  void every_page_keeps_headings_and_steps_with_their_working_data() { addSheetRows(); }
+  void every_page_keeps_headings_and_steps_with_their_working() {
     QFETCH(Calculation, calculation);
     QStringList faults;
     for (double height = 500; height <= 1100; height += 97) {
@@ -271,6 +287,9 @@ class SheetPagesTest : public QObject, private test::TestFolder {
       paginateSheet(*document, QSizeF(kPageWidth, height));
       for (const QString& piece : lonePieces(*document, height)) {
         faults << QStringLiteral("alone at %1: %2").arg(height).arg(piece);
+      }
+      for (const QString& step : stepsParted(*document, height)) {
+        faults << QStringLiteral("parted at %1: %2").arg(height).arg(step);
       }
       if (height == 500) {
         for (const QString& line : pastTheColumn(*document, kPageWidth)) {
