@@ -163,10 +163,14 @@ double keptBottom(QAbstractTextDocumentLayout& layout, const QTextBlock& block, 
   const QRectF box = layout.blockBoundingRect(block);
   const QTextLayout* lines = block.layout();
   const int count = lines != nullptr ? lines->lineCount() : 0;
-  if (count == 0 || (stepWorking && count <= kStepLinesKeptWhole)) {
+  if (count == 0) {
     return box.bottom();
   }
-  return box.top() + lines->lineAt(std::min(count, kLinesKeptWithHeading) - 1).rect().bottom();
+  // By its lines, not its box: a line that would cross a page's foot is moved on to the next
+  // page inside a box that stays where it was.
+  const int kept =
+      stepWorking && count <= kStepLinesKeptWhole ? count : std::min(count, kLinesKeptWithHeading);
+  return box.top() + lines->lineAt(kept - 1).rect().bottom();
 }
 
 bool followsHeadingOfLevel(const std::vector<Piece>& before, int level) {

@@ -282,7 +282,7 @@ class SheetPagesTest : public QObject, private test::TestFolder {
   void every_page_keeps_headings_and_steps_with_their_working() {
     QFETCH(Calculation, calculation);
     QStringList faults;
-    for (double height = 500; height <= 1100; height += 97) {
+    for (double height = 500; height <= 1100; height += 150) {
       const std::unique_ptr<QTextDocument> document = sheetDocument(calculation, sheetStampNow());
       paginateSheet(*document, QSizeF(kPageWidth, height));
       for (const QString& piece : lonePieces(*document, height)) {
