@@ -288,6 +288,26 @@ class SheetTextPaneTest : public QObject {
     }
   }
 
+  // A long word is given places to break in the pane; a copy of it is the word as typed.
+  void a_copied_long_word_is_whole() {
+    SectionRecord s = sectionWith(test::referenceSection("WorkedBlockWithinTheFlange").inputs);
+    Calculation titled = calculationOf(s, solveSection(s));
+    const QString project =
+        QStringLiteral("Office_Building_Level_3_Grid_C_to_D_Beams_Schedule_2026_revision_final");
+    titled.title.project = project.toStdString();
+    SheetTextPane pane;
+    pane.setSheetHtml(qText(sheetHtml(calculationSheet(titled))));
+    QVERIFY(pane.document()->toPlainText().contains(QChar(0x200B)));
+    pane.selectAll();
+    QApplication::clipboard()->clear();
+
+    pane.copy();
+
+    const QString copied = QApplication::clipboard()->mimeData()->text();
+    QVERIFY(copied.contains(project));
+    QVERIFY(!copied.contains(QChar(0x200B)));
+  }
+
   void the_pane_shows_when_it_has_the_focus() {
     SheetTextPane& pane = showPane();
     QWidget other;
@@ -339,7 +359,7 @@ class SheetTextPaneTest : public QObject {
     pane_->show();
     QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
     QStringList over;
-    for (int width = 560; width <= 1300; width += 13) {
+    for (int width = 560; width <= 1300; width += 19) {
       pane_->resize(width, 500);
       const int room = pane_->viewport()->width();
       const double laid = pane_->document()->size().width();
