@@ -28,6 +28,7 @@
 #include "report/calculation_sheet.h"
 #include "report/sheet_html.h"
 #include "ui/calculation_diagrams.h"
+#include "ui/long_words.h"
 
 namespace tbeam {
 
@@ -134,7 +135,8 @@ int pageOf(double y, double pageHeight) {
 }
 
 // A block or a table of the sheet's body: where it starts, and where the first of it that
-// must not stand alone ends (a block's first line; a table's header with its first row).
+// must not stand alone ends (a step's working, or a block's first lines; a table's header
+// with its first row).
 struct Piece {
   QTextBlock block;
   QTextTable* table = nullptr;
@@ -149,18 +151,36 @@ struct Piece {
 // follows it.
 constexpr int kIntroductionLines = 2;
 constexpr int kPartHeadingLevel = 2;
+constexpr int kStepHeadingLevel = 3;
+// A step's working of this many lines or fewer is kept whole on the page of its heading, so
+// that a checker reads it in one place; a longer one keeps at least two lines with it.
+constexpr int kStepLinesKeptWhole = 14;
+constexpr int kLinesKeptWithHeading = 2;
 
-double firstLineBottom(QAbstractTextDocumentLayout& layout, const QTextBlock& block) {
+// Where the part of block that must stand on the page of the heading before it ends: the
+// whole of a short step's working, else its first two lines.
+double keptBottom(QAbstractTextDocumentLayout& layout, const QTextBlock& block, bool stepWorking) {
   const QRectF box = layout.blockBoundingRect(block);
   const QTextLayout* lines = block.layout();
-  return lines != nullptr && lines->lineCount() > 0 ? box.top() + lines->lineAt(0).rect().bottom()
-                                                    : box.bottom();
+  const int count = lines != nullptr ? lines->lineCount() : 0;
+  if (count == 0) {
+    return box.bottom();
+  }
+  // By its lines, not its box: a line that would cross a page's foot is moved on to the next
+  // page inside a box that stays where it was.
+  const int kept =
+      stepWorking && count <= kStepLinesKeptWhole ? count : std::min(count, kLinesKeptWithHeading);
+  return box.top() + lines->lineAt(kept - 1).rect().bottom();
+}
+
+bool followsHeadingOfLevel(const std::vector<Piece>& before, int level) {
+  return !before.empty() && before.back().table == nullptr &&
+         before.back().block.blockFormat().headingLevel() == level;
 }
 
 bool introducesAPart(const QTextBlock& block, const std::vector<Piece>& before) {
-  return !before.empty() && before.back().table == nullptr &&
-         before.back().block.blockFormat().headingLevel() == kPartHeadingLevel &&
-         block.layout() != nullptr && block.layout()->lineCount() <= kIntroductionLines;
+  return followsHeadingOfLevel(before, kPartHeadingLevel) && block.layout() != nullptr &&
+         block.layout()->lineCount() <= kIntroductionLines;
 }
 
 std::vector<Piece> piecesOf(QTextDocument& document) {
@@ -177,8 +197,9 @@ std::vector<Piece> piecesOf(QTextDocument& document) {
                         false});
     } else if (const QTextBlock block = it.currentBlock(); block.isValid()) {
       const bool keep = block.blockFormat().headingLevel() > 0 || introducesAPart(block, pieces);
+      const bool stepWorking = followsHeadingOfLevel(pieces, kStepHeadingLevel);
       pieces.push_back({block, nullptr, layout.blockBoundingRect(block).top(),
-                        firstLineBottom(layout, block), keep});
+                        keptBottom(layout, block, stepWorking), keep});
     }
   }
   return pieces;
@@ -249,6 +270,7 @@ std::unique_ptr<QTextDocument> sheetDocument(const Calculation& calculation,
                      "h3 { font-size: 9pt; margin-top: 6px; margin-bottom: 2px; } "
                      "p { margin-top: 2px; margin-bottom: 2px; }"));
   document->setHtml(qText(sheetHtml(calculationSheet(calculation), &stamp, SheetFigures::Marked)));
+  letLongWordsBreak(*document);
   insertFigures(*document, calculation);
   return document;
 }

@@ -745,6 +745,7 @@ void CalculationView::showStatus() {
 void CalculationView::setTitleBlock(const TitleBlock& title) {
   for (std::size_t i = 0; i < kTitleFields.size(); ++i) {
     titleEdits_[i]->setText(qText(title.*kTitleFields[i].field));
+    titleEdits_[i]->setCursorPosition(0);  // a field too long for its box shows how it starts
   }
   calculation_.title = titleBlock();
   showTitleSummary();

@@ -17,6 +17,7 @@
 #include <QTextTable>
 
 #include "ui/crisp_frame_style.h"
+#include "ui/long_words.h"
 
 namespace tbeam {
 
@@ -27,6 +28,7 @@ constexpr QChar kWordJoiner(0x2060);
 constexpr QChar kBeginningOfFrame(0xFDD0);  // QTextBeginningOfFrame
 constexpr QChar kEndOfFrame(0xFDD1);        // QTextEndOfFrame
 constexpr int kFocusLine = 2;               // pixels of the focus frame
+constexpr int kFitSlack = 8;                // pixels the text may be narrowed to fit the pane
 
 // Whether the separator that ends block ends a cell with another after it in the same row.
 bool endsCellInRow(const QTextBlock& block) {
@@ -268,9 +270,8 @@ SheetTextPane::SheetTextPane(QWidget* parent) : QTextBrowser(parent) {
       QStringLiteral("Ctrl+Down and Ctrl+Up go to the next and the previous heading"));
   // Room for the focus frame between the frame and the text.
   setViewportMargins(kFocusLine, kFocusLine, kFocusLine, kFocusLine);
-  QTextOption option = document()->defaultTextOption();
-  option.setWrapMode(QTextOption::WordWrap);  // a long word stays whole rather than split
-  document()->setDefaultTextOption(option);
+  setWordWrapMode(QTextOption::WordWrap);       // a long word stays whole rather than split
+  setLineWrapMode(QTextEdit::FixedPixelWidth);  // to the pane's width, as fitToWidth() sets it
 }
 
 SheetTextPane::~SheetTextPane() {
@@ -282,10 +283,36 @@ void SheetTextPane::setSheetHtml(const QString& html) {
   text.replace(QStringLiteral("-&#8288;"), QStringLiteral("&#8209;"));
   dropHeadingInterfaces();
   setHtml(text);
+  letLongWordsBreak(*document());
+  fittedTo_ = -1;
+  fitToWidth();
   readable_ = readableTextOf(*document());
   findHeadings();
   QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
   QAccessible::updateAccessibility(&reorder);
+}
+
+void SheetTextPane::resizeEvent(QResizeEvent* event) {
+  QTextBrowser::resizeEvent(event);
+  fitToWidth();
+}
+
+// Qt lays a table of full width out up to a pixel wider than asked at some widths, which
+// would scroll the whole text sideways by that pixel: the text is laid out a little
+// narrower where it has to be, so that it always fits the pane.
+void SheetTextPane::fitToWidth() {
+  const int room = viewport()->width();
+  if (room == fittedTo_) {
+    return;
+  }
+  fittedTo_ = room;
+  for (int width = room; width > room - kFitSlack; --width) {
+    setLineWrapColumnOrWidth(width);
+    if (document()->size().width() <= room) {
+      return;
+    }
+  }
+  setLineWrapColumnOrWidth(room);  // wider for a reason of its own: narrowing would not help
 }
 
 void SheetTextPane::findHeadings() {
@@ -342,6 +369,10 @@ void SheetTextPane::keyPressEvent(QKeyEvent* event) {
 
 bool SheetTextPane::event(QEvent* event) {
   const bool handled = QTextBrowser::event(event);
+  if (event->type() == QEvent::FontChange) {
+    fittedTo_ = -1;  // the same width, other glyphs
+    fitToWidth();
+  }
   if (event->type() == QEvent::Paint && hasFocus()) {
     QPainter painter(this);
     drawCrispBox(painter, rect(), kFocusLine + frameWidth(), palette().color(QPalette::Highlight));
@@ -365,6 +396,7 @@ QMimeData* SheetTextPane::createMimeDataFromSelection() const {
   text.replace(kNoBreakHyphen, QLatin1Char('-'));
   text.replace(QChar::Nbsp, QLatin1Char(' '));
   text.remove(kWordJoiner);
+  text.remove(QChar(kBreakOpportunity));
   data->setText(text);
   return data;
 }

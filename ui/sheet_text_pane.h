@@ -43,18 +43,22 @@ class SheetTextPane : public QTextBrowser {
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   // A selection copied as the words it shows: plain hyphens and spaces.
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
+  // Lays the text out to the pane's width, never wider than the pane.
+  void fitToWidth();
   void findHeadings();
   void dropHeadingInterfaces();
   // The accessible objects of the headings, made when a screen reader first asks.
   friend class SheetTextAccessible;
   std::vector<unsigned> headingIds_;
 
+  int fittedTo_ = -1;  // the pane's width the text was last laid out for
   QList<Heading> headings_;
   QString readable_;
 };

@@ -424,6 +424,17 @@ class CalculationViewTest : public QObject, private test::TestFolder {
     QVERIFY(member->isVisible());
   }
 
+  // A field read back longer than its box shows how it starts, as a person reads it.
+  void a_long_title_field_shows_its_start() {
+    const auto view = openView(computed(kInFlange));
+    TitleBlock title;
+    title.project = "Office_Building_Level_3_Grid_C_to_D_Beams_Schedule_2026_revision_final";
+    view->setTitleBlock(title);
+    auto* project = view->findChild<QLineEdit*>(QStringLiteral("titleProject"));
+    QVERIFY(project->fontMetrics().horizontalAdvance(project->text()) > project->width());
+    QCOMPARE(project->cursorPosition(), 0);
+  }
+
   // Each field under the key the side file documents, so a person editing the file finds it.
   void title_block_fields_go_under_their_own_keys() {
     TitleBlock title{"P", "J", "M", "MB", "MD", "CB", "CD", "R"};

@@ -10,12 +10,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <cmath>
 #include <memory>
 #include <optional>
 
+#include "engine/code_profile.h"
 #include "engine/moment_solver.h"
 #include "report/calculation.h"
 #include "tests/support/reference_sections.h"
@@ -30,6 +32,8 @@
 
 using namespace tbeam;
 
+Q_DECLARE_METATYPE(tbeam::Calculation)
+
 namespace {
 
 Calculation computed(const char* section) {
@@ -40,8 +44,87 @@ Calculation computed(const char* section) {
 
 constexpr double kPageWidth = 643;  // A4 less the margins, at 96 to the inch
 
+// A section solved with the chosen units, rules and moment.
+Calculation chosen(const SectionInputs& inputs, UnitSystem units, std::optional<double> Mu) {
+  CalculationChoices choices;
+  choices.units = units;
+  choices.profile = units == UnitSystem::Si ? &kProgramProfile : &kAci318_19UsProfile;
+  choices.Mu = Mu;
+  return calculationFor(sectionWith(inputs), choices);
+}
+
+// Sheets of every shape: several sections, in SI and in US units checked against Mu, and
+// degenerate sections whose numbers run to many digits.
+void addSheetRows() {
+  QTest::addColumn<Calculation>("calculation");
+  for (const char* name : {"WorkedBlockWithinTheFlange", "WorkedBlockReachesIntoTheWeb",
+                           "WorkedCompressionSteelBelowTheAxis", "WorkedOverReinforced"}) {
+    QTest::newRow(name) << computed(name);
+  }
+  const struct {
+    const char* name;
+    SectionInputs inputs;
+  } sections[] = {
+      {"example", {750, 120, 300, 60, 402, 540, 982, 400, 25}},
+      {"deep web block", {400, 80, 250, 50, 600, 500, 3000, 400, 25}},
+      {"no steel", {300, 100, 300, 50, 0, 500, 0, 420, 28}},
+      {"only A's in tension", {300, 100, 300, 50, 500, 500, 0, 420, 28}},
+      {"flange of 1e12 mm", {1e12, 100, 200, 30, 200, 450, 982, 400, 25}},
+      {"As of 1e9 mm2", {750, 120, 300, 60, 402, 540, 1e9, 400, 25}},
+      {"fc of 1e-6 MPa", {750, 120, 300, 60, 402, 540, 982, 400, 1e-6}},
+      {"flange of 1e300 mm", {1e300, 120, 300, 60, 402, 540, 982, 400, 25}},
+      {"fc of 1e-300 MPa", {750, 120, 300, 60, 402, 540, 982, 400, 1e-300}},
+      {"d of 1e15 mm", {750, 120, 300, 60, 402, 1e15, 982, 400, 25}},
+      {"fy of 4e20 MPa", {750, 120, 300, 60, 402, 540, 982, 4e20, 25}},
+      {"As of 1e-12 mm2 and no A's", {300, 100, 300, 1e-9, 0, 500, 1e-12, 420, 28}},
+  };
+  for (const auto& section : sections) {
+    QTest::addRow("%s, SI", section.name) << chosen(section.inputs, UnitSystem::Si, {});
+    QTest::addRow("%s, US with Mu", section.name)
+        << chosen(section.inputs, UnitSystem::UsCustomary, 250.0);
+  }
+}
+
+// Each line of document, in a paragraph or in a table's cell, that runs past the column it
+// is laid out in, as its first words.
+QStringList pastTheColumn(QTextDocument& document, double width) {
+  QAbstractTextDocumentLayout& layout = *document.documentLayout();
+  QStringList past;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QRectF box = layout.blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+      const QTextLine line = lines->lineAt(i);
+      if (box.left() + line.x() + line.naturalTextWidth() > width + 0.5) {
+        past << block.text().mid(line.textStart(), 40);
+      }
+    }
+  }
+  return past;
+}
+
 int pageOf(double y, double height) {
   return static_cast<int>(std::floor(y / height));
+}
+
+// The steps whose working (the paragraph after a step's heading) ends on a later page than
+// its heading stands on, by their headings.
+QStringList stepsParted(QTextDocument& document, double height) {
+  QAbstractTextDocumentLayout& layout = *document.documentLayout();
+  QStringList parted;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextBlock working = block.next();
+    if (block.blockFormat().headingLevel() != 3 || !working.isValid()) {
+      continue;
+    }
+    const QTextLayout* lines = working.layout();
+    const double end = layout.blockBoundingRect(working).top() +
+                       lines->lineAt(lines->lineCount() - 1).rect().bottom();
+    if (pageOf(layout.blockBoundingRect(block).top(), height) != pageOf(end, height)) {
+      parted << block.text();
+    }
+  }
+  return parted;
 }
 
 // The places where the pages part a heading from what follows it, or a table's header from
@@ -190,6 +273,62 @@ class SheetPagesTest : public QObject, private test::TestFolder {
     }
     QVERIFY2(aloneUnruled > 0, "no page height tried parts anything: the test proves nothing");
     QVERIFY2(alone.isEmpty(), qPrintable(alone.join(QStringLiteral("; "))));
+  }
+
+  // On pages of every height from a postcard's to A4's and beyond: no heading or table
+  // header left alone at a page's foot; each step's working whole on the page of its
+  // heading, so that a checker reads it in one place; no line past the column.
+  void every_page_keeps_headings_and_steps_with_their_working_data() { addSheetRows(); }
+  void every_page_keeps_headings_and_steps_with_their_working() {
+    QFETCH(Calculation, calculation);
+    QStringList faults;
+    for (double height = 500; height <= 1100; height += 150) {
+      const std::unique_ptr<QTextDocument> document = sheetDocument(calculation, sheetStampNow());
+      paginateSheet(*document, QSizeF(kPageWidth, height));
+      for (const QString& piece : lonePieces(*document, height)) {
+        faults << QStringLiteral("alone at %1: %2").arg(height).arg(piece);
+      }
+      for (const QString& step : stepsParted(*document, height)) {
+        faults << QStringLiteral("parted at %1: %2").arg(height).arg(step);
+      }
+      if (height == 500) {
+        for (const QString& line : pastTheColumn(*document, kPageWidth)) {
+          faults << QStringLiteral("past the column: ") + line;
+        }
+      }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+  }
+
+  // A word longer than its column, such as a folder's path or a name written with
+  // underscores, breaks at the column's edge rather than running past the page or widening
+  // the title block beyond it; every one of its characters stays, in order.
+  void a_long_word_breaks_at_the_edge_of_its_column() {
+    const QString project =
+        QStringLiteral("Office_Building_Level_3_Grid_C_to_D_Beams_Schedule_2026_revision_final");
+    const QString path = QStringLiteral(
+                             "Section from /home/engineer/%1_copy_of_the_folder_%1/"
+                             "default.txt")
+                             .arg(project);
+    Calculation calculation = computed("WorkedBlockWithinTheFlange");
+    calculation.title.project = project.toStdString();
+    calculation.title.member = "B14_B15_B16_B17_B18_B19_B20_B21_B22_B23_B24_B25_B26";
+    SheetStamp stamp = sheetStampNow();
+    stamp.notes.push_back(path.toStdString());
+    const std::unique_ptr<QTextDocument> document = sheetDocument(calculation, stamp);
+    paginateSheet(*document, QSizeF(kPageWidth, 1000));
+
+    const QStringList past = pastTheColumn(*document, kPageWidth);
+    QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+    QString text = document->toPlainText();
+    text.remove(QChar(0x200B));
+    QVERIFY(text.contains(path));
+    QVERIFY(text.contains(project));
+    // The program's own longest words, numbers with their units, keep theirs.
+    const std::unique_ptr<QTextDocument> plain = sheetDocument(
+        chosen({1e12, 100, 200, 30, 200, 450, 982, 400, 25}, UnitSystem::UsCustomary, 250.0),
+        sheetStampNow());
+    QVERIFY(!plain->toPlainText().contains(QChar(0x200B)));
   }
 
   // The print dialog is handed an A4 printer with the sheet's margins...

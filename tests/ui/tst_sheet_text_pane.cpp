@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -75,6 +76,23 @@ QStringList linesOf(const CalculationSheet& sheet) {
     }
   }
   return lines;
+}
+
+// The sheet of a section solved with the program's rules.
+QString sheetHtmlOf(const SectionInputs& inputs) {
+  SectionRecord s = sectionWith(inputs);
+  const SolveResult result = solveSection(s);
+  return qText(sheetHtml(calculationSheet(calculationOf(s, result))));
+}
+
+// A sheet with the longest lines the view writes: US units, a moment checked, both rules.
+QString usSheetWithMu() {
+  SectionRecord s = sectionWith(test::referenceSection("WorkedBlockReachesIntoTheWeb").inputs);
+  CalculationChoices choices;
+  choices.units = UnitSystem::UsCustomary;
+  choices.profile = &kAci318_19Profile;
+  choices.Mu = 150.0;
+  return qText(sheetHtml(calculationSheet(calculationFor(s, choices))));
 }
 
 QStringList headingsOf(const CalculationSheet& sheet) {
@@ -270,6 +288,26 @@ class SheetTextPaneTest : public QObject {
     }
   }
 
+  // A long word is given places to break in the pane; a copy of it is the word as typed.
+  void a_copied_long_word_is_whole() {
+    SectionRecord s = sectionWith(test::referenceSection("WorkedBlockWithinTheFlange").inputs);
+    Calculation titled = calculationOf(s, solveSection(s));
+    const QString project =
+        QStringLiteral("Office_Building_Level_3_Grid_C_to_D_Beams_Schedule_2026_revision_final");
+    titled.title.project = project.toStdString();
+    SheetTextPane pane;
+    pane.setSheetHtml(qText(sheetHtml(calculationSheet(titled))));
+    QVERIFY(pane.document()->toPlainText().contains(QChar(0x200B)));
+    pane.selectAll();
+    QApplication::clipboard()->clear();
+
+    pane.copy();
+
+    const QString copied = QApplication::clipboard()->mimeData()->text();
+    QVERIFY(copied.contains(project));
+    QVERIFY(!copied.contains(QChar(0x200B)));
+  }
+
   void the_pane_shows_when_it_has_the_focus() {
     SheetTextPane& pane = showPane();
     QWidget other;
@@ -295,6 +333,41 @@ class SheetTextPaneTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(!pane.hasFocus());
     QCOMPARE(highlighted(), 0);
+  }
+
+  // Qt lays a table of full width out a pixel wider than asked at odd widths; the text is
+  // still laid out within the pane, so it never scrolls sideways.
+  void the_text_fits_the_pane_at_every_width_data() {
+    QTest::addColumn<QString>("html");
+    QTest::newRow("a worked section") << qText(sheetHtml(sheetOf("WorkedBlockReachesIntoTheWeb")));
+    QTest::newRow("in US units, checked against Mu") << usSheetWithMu();
+    QTest::newRow("no steel at all") << sheetHtmlOf({300, 100, 300, 50, 0, 500, 0, 420, 28});
+    QTest::newRow("a flange of 1e12 mm")
+        << sheetHtmlOf({1e12, 100, 200, 30, 200, 450, 982, 400, 25});
+    QTest::newRow("a deep web block") << sheetHtmlOf({400, 80, 250, 50, 600, 500, 3000, 400, 25});
+    SectionRecord s = sectionWith(test::referenceSection("WorkedBlockWithinTheFlange").inputs);
+    Calculation titled = calculationOf(s, solveSection(s));
+    titled.title.project = "Office_Building_Level_3_Grid_C_to_D_Beams_Schedule_2026_revision_final";
+    QTest::newRow("a project written with underscores")
+        << qText(sheetHtml(calculationSheet(titled)));
+  }
+  void the_text_fits_the_pane_at_every_width() {
+    QFETCH(QString, html);
+    pane_ = std::make_unique<SheetTextPane>();
+    pane_->setSheetHtml(html);
+    pane_->resize(600, 500);
+    pane_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
+    QStringList over;
+    for (int width = 560; width <= 1300; width += 19) {
+      pane_->resize(width, 500);
+      const int room = pane_->viewport()->width();
+      const double laid = pane_->document()->size().width();
+      if (laid > room || pane_->horizontalScrollBar()->maximum() > 0) {
+        over << QStringLiteral("%1 in %2").arg(laid).arg(room);
+      }
+    }
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral(", "))));
   }
 
   // In the view at any width, and on paper.
