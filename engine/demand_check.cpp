@@ -566,15 +566,21 @@ const char* solverReason(const std::string& reason) {
 
 void checkStrength(const MomentSection& section, MomentCheck& check, DemandScratch& scratch) {
   const double As = tensionSteelOf(section.inputs);
-  if (As == 0) {
+  SectionAnalysis analysis;
+  const Trial trial = solveTrial(section, As, check.Mu, scratch, analysis);
+  // In sagging, without As the stretched A's may still be steel in tension, and then gives
+  // the class, φ and φMn that the analysis and the sheet give the section; with none in
+  // tension there is no strength. A support without top bars has none in hogging.
+  const bool compressionSteelInTension =
+      section.sense == BendingSense::Sagging && trial.solved &&
+      trial.strain.layer == ExtremeTensionLayer::CompressionSteel;
+  if (As == 0 && !compressionSteelInTension) {
     check.status = CheckStatus::Checked;
     check.reason = kReasonNoTensionSteel;
     check.failed.add(DemandCheck::Flexure);
     check.failed.add(DemandCheck::StrainLimit);
     return;
   }
-  SectionAnalysis analysis;
-  const Trial trial = solveTrial(section, As, check.Mu, scratch, analysis);
   check.solveStatus = trial.status;
   check.passes = trial.solverPasses;
   if (!trial.solved) {

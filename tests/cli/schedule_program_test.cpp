@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "B1,400,100,200,30,200,450,982,400,25,100\n"
                   ",400,100,200,30,200,450,982,400,25,160\n",
                   3, "2 beams: 1 OK, 1 NOT OK (worst utilisation 1.06 at line 3), 0 invalid"},
-        StatusRow{"NotOkWithoutAUtilisation", "B1,400,100,200,30,200,450,0,400,25,100\n", 3,
+        StatusRow{"NotOkWithoutAUtilisation", "B1,400,100,200,30,0,450,0,400,25,100\n", 3,
                   "1 beam: 0 OK, 1 NOT OK, 0 invalid"}),
     test::RowName{});
 

@@ -336,6 +336,32 @@ TEST(Hogging, WithoutTopBarsHasNoTensionSteelAndNoDepthToSearch) {
   EXPECT_STREQ(check.required.reason, kReasonTensionSteelUnplaced);
 }
 
+// As = 0 with A's below the axis: A's at 50 mm is the only steel in tension, εt = 0.00187,
+// compression-controlled, φ = 0.65 (worked by hand in the review of the sheet). The check
+// takes the φMn the analysis gives the section, so the sheet's headline and its Mu check
+// say the same; a section with no steel in tension at all still has no strength.
+TEST(Sagging, WithoutAsTheStretchedCompressionSteelGivesTheAnalysissStrength) {
+  DemandScratch scratch;
+  SectionRecord s = sectionWith({300, 100, 300, 50, 500, 500, 0, 420, 28});
+  const MomentCheck check = checkMoment(saggingSection(s, std::nullopt), 50, false, scratch);
+  const SolveResult result = solveSection(s);
+  const SectionAnalysis analysis = analyseSection(s, result);
+  ASSERT_TRUE(analysis.values);
+  const StrainCheck& strain = analysis.values->strainCheck;
+  ASSERT_EQ(strain.layer, ExtremeTensionLayer::CompressionSteel);
+  EXPECT_EQ(check.status, CheckStatus::Checked);
+  ASSERT_TRUE(check.phiMn);
+  EXPECT_EQ(*check.phiMn, *strain.phiMn);
+  EXPECT_EQ(check.strainClass, StrainClass::CompressionControlled);
+  EXPECT_NEAR(*check.epsT, 0.00187, 0.000005);
+  EXPECT_EQ(check.failed, kAllThree);  // 50 kN-m is far above φMn; εt < 0.004; As < As,min
+
+  SectionRecord bare = sectionWith({300, 100, 300, 50, 0, 500, 0, 420, 28});
+  const MomentCheck none = checkMoment(saggingSection(bare, std::nullopt), 50, false, scratch);
+  EXPECT_STREQ(none.reason, kReasonNoTensionSteel);
+  EXPECT_FALSE(none.phiMn);
+}
+
 // --- Checks that cannot be made -------------------------------------------------------------
 
 struct RefusalRow {
@@ -360,7 +386,7 @@ TEST_P(RefusalTest, FailsWithItsReasonAndNeverPassesInSilence) {
   EXPECT_FALSE(check.utilisation.has_value());
 }
 
-constexpr Inputs kNoBars = {400, 100, 200, 30, 200, 450, 0, 400, 25};
+constexpr Inputs kNoBars = {400, 100, 200, 30, 0, 450, 0, 400, 25};
 constexpr Inputs kNoYield = {400, 100, 200, 30, 200, 450, 982, 0, 25};
 constexpr Inputs kNoDepth = {400, 100, 200, 30, 200, 0, 982, 400, 25};
 
