@@ -107,6 +107,46 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonRow{"ContinuationBytesAlone", "\x80\xBF", replaced(2)}),
     test::RowName{});
 
+// A CSV row of one pass-through cell before the thirty fixed ones, all of them empty.
+std::string csvRowOf(const Cell& cell) {
+  StringSink sink;
+  OutputBuffer out(sink);
+  OutputColumns columns;
+  columns.addPassThrough("mark");
+  RowWriter writer(out, OutputFormat::Csv, false, columns);
+  writer.startRow();
+  writer.passThrough(cell);
+  writer.finishRow(InputCells{}, ResultCells{});
+  out.flush();
+  return sink.text();
+}
+
+struct CsvFieldRow {
+  const char* name;
+  std::string text;
+  std::string field;  // as RFC 4180 writes it
+};
+
+class CsvFieldTest : public testing::TestWithParam<CsvFieldRow> {};
+
+TEST_P(CsvFieldTest, IsQuotedExactlyWhenItHoldsACommaAQuoteOrALineBreak) {
+  const std::string rest = std::string(kInputCount + kResultColumnCount, ',') + "\n";
+  EXPECT_EQ(csvRowOf(Cell::textOf(GetParam().text)), GetParam().field + rest);
+  EXPECT_EQ(csvRowOf(Cell::unreadable(GetParam().text)), GetParam().field + rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvFieldTest,
+    testing::Values(CsvFieldRow{"EmptyAsNothing", "", ""}, CsvFieldRow{"PlainAsItIs", "B-1", "B-1"},
+                    CsvFieldRow{"SpacesTabsAndBackslashesAsTheyAre", " a\tb\\ ", " a\tb\\ "},
+                    CsvFieldRow{"CommaQuoted", "a,b", "\"a,b\""},
+                    CsvFieldRow{"QuoteAloneQuotedAndDoubled", "\"", "\"\"\"\""},
+                    CsvFieldRow{"QuotesInsideDoubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                    CsvFieldRow{"QuoteAtTheEndDoubled", "5\"", "\"5\"\"\""},
+                    CsvFieldRow{"ReturnAloneQuoted", "a\rb", "\"a\rb\""},
+                    CsvFieldRow{"LineFeedAloneQuoted", "a\nb", "\"a\nb\""}),
+    test::RowName{});
+
 // Takes limit bytes, then fails as a full disk does; counts what it was given.
 class FullSink final : public ByteSink {
  public:
