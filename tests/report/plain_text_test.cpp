@@ -172,6 +172,28 @@ TEST(PlainTextTables, ThatCannotFitAreWrittenARowAtATime) {
   EXPECT_EQ(partLines(part, 24), expected);
 }
 
+// A row may hold fewer cells than the header: the missing ones are empty, in columns and
+// when the table is written a row at a time.
+TEST(PlainTextTables, RowsShorterThanTheHeaderHaveEmptyCells) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"Quantity", "Symbol", "Value"}, {{"Area", "As"}, {"Depth"}}};
+  const std::vector<std::string> columns = {
+      "   Quantity  Symbol  Value", "   --------  ------  -----", "   Area      As", "   Depth"};
+  EXPECT_EQ(partLines(part, 80), columns);
+  const std::vector<std::string> stacked = {"   Area", "     Symbol: As", "   Depth"};
+  EXPECT_EQ(partLines(part, 12), stacked);
+}
+
+// A column with no header and no text takes no room: 3 + 4 + 2 + 0 = 9 columns fit in 9.
+TEST(PlainTextTables, AnEmptyColumnTakesNoRoom) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"Name", ""}, {{"ab", ""}}};
+  const std::vector<std::string> expected = {"   Name", "   ----", "   ab"};
+  EXPECT_EQ(partLines(part, 9), expected);
+}
+
 // --- Whole sheets at the widths the faces use
 
 struct WidthRow {
