@@ -161,7 +161,49 @@ TEST(Flexure, NoMomentHoldsWithUtilisationZero) {
   EXPECT_EQ(check.check, Verdict::Ok);
 }
 
+// Mu / φMn for every Mu > 0: halving or doubling the moment halves or doubles it exactly,
+// since φMn is the same and the scaling by 2 is exact in doubles.
+TEST(Flexure, UtilisationScalesWithTheMomentDownToTheSmallest) {
+  const double once = checkSagging(kFlangeBlock, 1).utilisation.value_or(kNaN);
+  EXPECT_GT(once, 0);
+  EXPECT_EQ(checkSagging(kFlangeBlock, 2).utilisation, 2 * once);
+  EXPECT_EQ(checkSagging(kFlangeBlock, 0.5).utilisation, once / 2);
+}
+
+// 100 × 100 mm with 10 mm2 at d = 100: φMn = 0.9 × 10 × 400 × (100 − 1.88) N-mm, about
+// 0.35 kN-m (and below As,min). A section that carries less than 1 kN-m still has its
+// utilisation, and flexure holds.
+TEST(Flexure, ASectionOfLessThanOneKilonewtonMetreHasItsUtilisation) {
+  constexpr Inputs kTiny = {100, 50, 100, 0, 0, 100, 10, 400, 25};
+  const double phiMn = phiMnOf(kTiny);
+  ASSERT_GT(phiMn, 0.3);
+  ASSERT_LT(phiMn, 0.4);
+  const MomentCheck check = checkSagging(kTiny, 0.1);
+  EXPECT_EQ(check.status, CheckStatus::Checked);
+  ASSERT_TRUE(check.utilisation.has_value());
+  EXPECT_GT(*check.utilisation, 0.25);
+  EXPECT_LT(*check.utilisation, 0.34);
+  EXPECT_EQ(check.failed, checksOf({DemandCheck::MinimumSteel}));
+}
+
+TEST(Flexure, ReportsTheSolversStatus) {
+  EXPECT_EQ(checkSagging(kFlangeBlock, 100).solveStatus, SolveStatus::Solved);
+  EXPECT_EQ(checkSagging({400, 100, 200, 30, 200, 0, 982, 400, 25}, 100).solveStatus,
+            SolveStatus::InvalidInput);
+}
+
 // --- The strain limit at dt ----------------------------------------------------------------
+
+// dt may be d itself (one layer of bars): it is taken as given, as if none were given.
+TEST(StrainLimit, ADtAtDItselfIsTakenAsGiven) {
+  const MomentCheck without = checkSagging(kFlangeBlock, 100);
+  const MomentCheck atD = checkSagging(kFlangeBlock, 100, 450.0);
+  EXPECT_EQ(atD.status, CheckStatus::Checked);
+  EXPECT_STREQ(atD.reason, "");
+  EXPECT_EQ(atD.dt, 450);
+  EXPECT_EQ(atD.epsT, without.epsT);
+  EXPECT_EQ(atD.failed, kNone);
+}
 
 // Solved in one pass at c = d/2 = 250 exactly: Cc = ((0.85 × 20) × 240) × 212.5 = 867000 N
 // = As × fy. By hand: εt at d = 0.003·250/250 = 0.003 (εty = 0.002: transition,
