@@ -172,6 +172,16 @@ TEST(PlainTextTables, ThatCannotFitAreWrittenARowAtATime) {
   EXPECT_EQ(partLines(part, 24), expected);
 }
 
+// A width no wider than the indent leaves no room even for a column one letter wide.
+TEST(PlainTextTables, WithNoRoomLeftAreWrittenARowAtATime) {
+  SheetPart part;
+  part.title = "T";
+  part.table = SheetTable{{"x"}, {{"y"}}};
+  const std::vector<std::string> columns = {"   x", "   -", "   y"};
+  EXPECT_EQ(partLines(part, 4), columns);
+  EXPECT_EQ(partLines(part, 3), std::vector<std::string>{"   y"});
+}
+
 // A row may hold fewer cells than the header: the missing ones are empty, in columns and
 // when the table is written a row at a time.
 TEST(PlainTextTables, RowsShorterThanTheHeaderHaveEmptyCells) {
