@@ -234,5 +234,14 @@ TEST(OutputColumns, KeepsEveryNameAndItsEscapedKeyInOrder) {
             "\"meetsStrainLimit\":");
 }
 
+// A key longer than the buffer goes to its text in one write, with what comes after it.
+TEST(OutputColumns, KeepsAKeyLongerThanTheBufferWhole) {
+  OutputColumns columns;
+  const std::string name(70000, 'k');
+  columns.addPassThrough(name);
+  EXPECT_EQ(columns.jsonKey(0), "\"" + name + "\":");
+  EXPECT_EQ(columns.jsonKey(1), "\"bf\":");
+}
+
 }  // namespace
 }  // namespace tbeam

@@ -172,6 +172,18 @@ TEST(PlainTextTables, ThatCannotFitAreWrittenARowAtATime) {
   EXPECT_EQ(partLines(part, 24), expected);
 }
 
+// Only a column that can wrap is narrowed, though another is wider: "abcdefghijkl" is one
+// word. 3 + 1 + 2 + 12 + 2 + 7 = 27 columns.
+TEST(PlainTextTables, NarrowOnlyColumnsThatCanWrap) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"A", "Symbol", "Value"}, {{"x", "abcdefghijkl", "aa bb cc dd"}}};
+  const std::vector<std::string> expected = {
+      "   A  Symbol        Value", "   -  ------------  -------", "   x  abcdefghijkl  aa bb",
+      "                    cc dd"};
+  EXPECT_EQ(partLines(part, 27), expected);
+}
+
 // A width no wider than the indent leaves no room even for a column one letter wide.
 TEST(PlainTextTables, WithNoRoomLeftAreWrittenARowAtATime) {
   SheetPart part;
