@@ -566,6 +566,9 @@ struct RequiredRow {
   std::optional<double> dt;
   double MuOverPhiMn;  // Mu as a share of the section's own φMn
   StrainClass atRequired;
+  // The solves the search takes, counted once: a change to where it tries next, or to
+  // what it counts, shows here though the As it finds stays the same.
+  int solves;
 };
 
 class RequiredSteelTest : public testing::TestWithParam<RequiredRow> {};
@@ -586,6 +589,7 @@ TEST_P(RequiredSteelTest, IsTheLeastAsThatCarriesMuToATenthOfASquareMillimetre) 
   ASSERT_TRUE(walked.has_value());
   EXPECT_GT(*walked, *required.As - 1);
   EXPECT_LE(required.solves, 32);
+  EXPECT_EQ(required.solves, row.solves);
 }
 
 // A rectangle 300 × 550 (d 500), f'c 25, fy 400. Tension control ends near As 2540 mm2
@@ -597,19 +601,19 @@ constexpr Inputs kRectangleInTransition = {300, 550, 300, 0, 0, 500, 2700, 400, 
 INSTANTIATE_TEST_SUITE_P(
     Sections, RequiredSteelTest,
     testing::Values(RequiredRow{"TeeWithLessMomentThanItCarries", kFlangeBlock, std::nullopt, 0.7,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 7},
                     RequiredRow{"TeeWithMoreMomentThanItCarries", kWebBlock, std::nullopt, 1.2,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 11},
                     RequiredRow{"CompressionSteelBelowTheAxis", kLayerBelowAxis, std::nullopt, 1.5,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 7},
                     RequiredRow{"TwoLayersWithDt", kWebBlock, 500.0, 1.3,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 11},
                     RequiredRow{"RectangleInTheTransition", kRectangleInTransition, std::nullopt,
-                                1.0, StrainClass::Transition},
+                                1.0, StrainClass::Transition, 26},
                     // Here φMn falls through the transition: the moment the book's bars carry is
                     // met by less steel while φ is still 0.90.
                     RequiredRow{"DoublyReinforcedWherePhiMnFallsInTheTransition", kMcCormac59Final,
-                                std::nullopt, 1.0, StrainClass::TensionControlled}),
+                                std::nullopt, 1.0, StrainClass::TensionControlled, 11}),
     test::RowName{});
 
 TEST(RequiredSteel, ForASectionsOwnPhiMnIsItsOwnAs) {
