@@ -201,6 +201,25 @@ TEST(OutputBuffer, WritesNumbersAcrossItsEndInOrder) {
   EXPECT_EQ(sink.text(), expected);
 }
 
+// A number goes out whole after text that leaves less room than its longest text, at each
+// room from none to more than it needs.
+TEST(OutputBuffer, WritesANumberWholeWhereTheRoomLeftIsShort) {
+  constexpr double kLongest = -2.2250738585072014e-308;  // 24 characters
+  char text[kNumberTextCapacity];
+  const std::string number(text, writeNumber(text, kLongest));
+  ASSERT_EQ(number, "-2.2250738585072014e-308");
+  for (std::size_t room = 0; room <= kNumberTextCapacity + 1; ++room) {
+    StringSink sink;
+    OutputBuffer out(sink);
+    const std::string filler(65536 - room, 'a');
+    out.put(filler);
+    out.putNumber(kLongest);
+    out.put('!');
+    EXPECT_TRUE(out.flush());
+    EXPECT_EQ(sink.text(), filler + number + "!") << room;
+  }
+}
+
 TEST(OutputBuffer, WritesNothingMoreOnceAWriteHasFailed) {
   FullSink sink(65536 + 10);
   OutputBuffer out(sink);
