@@ -104,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "A",
                             replaced(3) + "A"},
                     JsonRow{"FourBytesCutShortAtTheEnd", "\xF0\x9F\x98", replaced(3)},
-                    JsonRow{"ContinuationBytesAlone", "\x80\xBF", replaced(2)}),
+                    JsonRow{"ContinuationBytesAlone", "\x80\xBF", replaced(2)},
+                    JsonRow{"ContinuationByteAfterPlainText",
+                            "ab\x80"
+                            "c",
+                            "ab" + replaced(1) + "c"},
+                    JsonRow{"SpacesInsideAndAroundPlainText", " a b ", " a b "}),
     test::RowName{});
 
 // A CSV row of one pass-through cell before the thirty fixed ones, all of them empty.

@@ -184,6 +184,24 @@ TEST(PlainTextTables, NarrowOnlyColumnsThatCanWrap) {
   EXPECT_EQ(partLines(part, 27), expected);
 }
 
+// Written a row at a time, the first cell goes on two columns deeper, each further cell
+// under its header's name two deeper still; cells beyond the header are left out, as in
+// columns.
+TEST(PlainTextTables, ARowAtATimeWrapsEachCellUnderItself) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"Quantity", "Symbol", "Value"},
+                          {{"Width of the flange of the beam", "bf",
+                            "four hundred millimetres wide", "beyond the header"}}};
+  const std::vector<std::string> expected = {"   Width of the flange", "     of the beam",
+                                             "     Symbol: bf", "     Value: four hundred",
+                                             "       millimetres wide"};
+  EXPECT_EQ(partLines(part, 24), expected);
+  const std::vector<std::string> columns = partLines(part, 120);
+  ASSERT_EQ(columns.size(), 3U);
+  EXPECT_EQ(columns[2].find("beyond"), std::string::npos);
+}
+
 // A width no wider than the indent leaves no room even for a column one letter wide.
 TEST(PlainTextTables, WithNoRoomLeftAreWrittenARowAtATime) {
   SheetPart part;
