@@ -79,6 +79,16 @@ TEST(PlainTextLayout, StepsAreNumberedWithinTheirPartAndIndented) {
   EXPECT_EQ(partLines(part, 80), expected);
 }
 
+// A step's heading too long for the line goes on two columns deeper, under its title.
+TEST(PlainTextWrapping, StepHeadingGoesOnTwoColumnsDeeper) {
+  SheetPart part;
+  part.title = "Steps";
+  part.steps = {{"Depth of the block", "ACI 318-19 22.2.2.4.1", {"a = 1"}}};
+  const std::vector<std::string> expected = {"   1.1 Depth of the block", "     [ACI 318-19",
+                                             "     22.2.2.4.1]", "       a = 1"};
+  EXPECT_EQ(partLines(part, 26), expected);
+}
+
 TEST(PlainTextLayout, ParagraphsBulletsTableAndStepsAreSetApartByBlankLines) {
   SheetPart part;
   part.title = "All";
