@@ -63,6 +63,27 @@ TEST(PlainTextLayout, HeadGivesTitleSubjectStampNotesAndResult) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), expected);
 }
 
+// The checks a line, their words in a column of their own, then each note, its further
+// lines under its text.
+TEST(PlainTextLayout, ChecksThenNotesFollowTheResult) {
+  SheetPart part;
+  part.title = "Part";
+  CalculationSheet sheet = sheetWith(part);
+  sheet.checksSummary = {{CheckVerdict::Met, "φMn ≥ Mu"}, {CheckVerdict::NotApplicable, "εt"}};
+  sheet.summaryNotes = {"β1 differs between the rules of the code and the program"};
+  const std::vector<std::string> lines = test::physicalLines(sheetPlainText(sheet, kStamp, 40));
+  const auto checks = std::find(lines.begin(), lines.end(), "Checks:");
+  ASSERT_NE(checks, lines.end());
+  ASSERT_EQ(*(checks - 1), "Result: Outcome");
+  const std::vector<std::string> expected = {"  OK              φMn ≥ Mu",
+                                             "  not applicable  εt",
+                                             "  Note: β1 differs between the rules of",
+                                             "        the code and the program",
+                                             "",
+                                             "1 Part"};
+  EXPECT_EQ(std::vector<std::string>(checks + 1, lines.end()), expected);
+}
+
 TEST(PlainTextLayout, StampWithADateSeparatesItFromTheVersion) {
   const std::vector<std::string> lines =
       test::physicalLines(sheetPlainText(sheetWith({}), kStamp, 80));
