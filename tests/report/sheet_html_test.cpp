@@ -325,6 +325,20 @@ TEST(SheetHtmlTest, AUnitWithAStopAfterItIsKeptAndBlanksStayAsTheyWere) {
       << body;
 }
 
+// Blanks at either end stay; a unit after a blank that follows nothing is not joined to it.
+TEST(SheetHtmlTest, BlanksAtTheEndsStayAsTheyWere) {
+  SheetPart part;
+  part.title = "Blanks";
+  part.paragraphs = {" x and y ", " mm first", "a  "};
+  CalculationSheet sheet;
+  sheet.parts = {part};
+  const std::string body = sheetHtmlBody(sheet);
+
+  for (const char* kept : {"<p> x and y </p>", "<p> mm first</p>", "<p>a  </p>"}) {
+    EXPECT_TRUE(holds(body, kept)) << kept << "\n" << body;
+  }
+}
+
 // --- The figures' marker
 
 TEST(SheetHtmlTest, MarksTheFiguresPlaceOnlyWhenAskedAndOnlyInTheirPart) {
