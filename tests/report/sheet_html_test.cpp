@@ -207,6 +207,20 @@ TEST(SheetHtmlTest, HeadGivesTitleSubjectStampAndResult) {
   EXPECT_NE(inputs, std::string::npos);
 }
 
+// Two fields a row, the last row with one where their number is odd.
+TEST(SheetHtmlTest, TitleBlockHasTwoFieldsARow) {
+  CalculationSheet sheet;
+  sheet.titleBlock = {{"Project", "P"}, {"Job", "J"}, {"By", "B"}};
+  const std::string body = sheetHtmlBody(sheet);
+  const std::size_t start = body.find("<table class=\"title-block\"");
+  const std::size_t end = body.find("</table>", start);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(body.substr(body.find('>', start) + 1, end - body.find('>', start) - 1),
+            "<tr><th align=\"left\" width=\"16%\">Project</th><td width=\"34%\">P</td>"
+            "<th align=\"left\" width=\"16%\">Job</th><td width=\"34%\">J</td></tr>"
+            "<tr><th align=\"left\" width=\"16%\">By</th><td width=\"34%\">B</td></tr>");
+}
+
 TEST(SheetHtmlTest, WithoutAStampTheSubjectStandsAlone) {
   EXPECT_TRUE(holds(sheetHtmlBody(workedSheet()),
                     "<p>T beam with double rebar: nominal moment and strain check</p>"));
