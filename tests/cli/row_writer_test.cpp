@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -150,6 +151,52 @@ INSTANTIATE_TEST_SUITE_P(
                     CsvFieldRow{"QuoteAtTheEndDoubled", "5\"", "\"5\"\"\""},
                     CsvFieldRow{"ReturnAloneQuoted", "a\rb", "\"a\rb\""},
                     CsvFieldRow{"LineFeedAloneQuoted", "a\nb", "\"a\nb\""}),
+    test::RowName{});
+
+// The start of a JSON row of one pass-through cell, up to the first fixed column's key.
+std::string jsonCellOf(const Cell& cell) {
+  StringSink sink;
+  OutputBuffer out(sink);
+  OutputColumns columns;
+  columns.addPassThrough("m");
+  RowWriter writer(out, OutputFormat::JsonLines, false, columns);
+  writer.startRow();
+  writer.passThrough(cell);
+  writer.finishRow(InputCells{}, ResultCells{});
+  out.flush();
+  const std::string& row = sink.text();
+  const std::size_t start = std::string_view("{\"m\":").size();
+  return row.rfind("{\"m\":", 0) == 0 ? row.substr(start, row.find(",\"bf\":") - start) : row;
+}
+
+struct CellRow {
+  const char* name;
+  Cell cell;
+  std::string csv, json;
+};
+
+class CellTest : public testing::TestWithParam<CellRow> {};
+
+TEST_P(CellTest, IsWrittenAsItsKindInCsvAndInJson) {
+  const std::string rest = std::string(kInputCount + kResultColumnCount, ',') + "\n";
+  EXPECT_EQ(csvRowOf(GetParam().cell), GetParam().csv + rest);
+  EXPECT_EQ(jsonCellOf(GetParam().cell), GetParam().json);
+}
+
+// JSON has no infinities nor NaN: a number that is not finite is null there.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CellTest,
+    testing::Values(CellRow{"Number", Cell::of(-1.5), "-1.5", "-1.5"},
+                    CellRow{"InfinityIsNullInJson", Cell::of(INFINITY), "inf", "null"},
+                    CellRow{"NegativeInfinityIsNullInJson", Cell::of(-INFINITY), "-inf", "null"},
+                    CellRow{"NotANumberIsNullInJson", Cell::of(NAN), "nan", "null"},
+                    CellRow{"Count", Cell::count(-3), "-3", "-3"},
+                    CellRow{"True", Cell::flag(true), "true", "true"},
+                    CellRow{"False", Cell::flag(false), "false", "false"},
+                    CellRow{"Text", Cell::textOf("a\"b"), "\"a\"\"b\"", "\"a\\\"b\""},
+                    CellRow{"UnreadableIsItsTextInCsvAndNullInJson", Cell::unreadable("27,5"),
+                            "\"27,5\"", "null"},
+                    CellRow{"AbsentIsEmptyInCsvAndNullInJson", Cell::absent(), "", "null"}),
     test::RowName{});
 
 // Takes limit bytes, then fails as a full disk does; counts what it was given.

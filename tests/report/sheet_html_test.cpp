@@ -221,6 +221,32 @@ TEST(SheetHtmlTest, TitleBlockHasTwoFieldsARow) {
             "<tr><th align=\"left\" width=\"16%\">By</th><td width=\"34%\">B</td></tr>");
 }
 
+// The checks a row each, the verdict's word in a span that names it, then the notes; no
+// table at all where there are no checks.
+TEST(SheetHtmlTest, ChecksAreARowEachWithTheirVerdictThenTheNotes) {
+  CalculationSheet sheet;
+  sheet.checksSummary = {
+      {CheckVerdict::Met, "a"}, {CheckVerdict::NotMet, "b"}, {CheckVerdict::NotApplicable, "c"}};
+  sheet.summaryNotes = {"β1 differs"};
+  const std::string body = sheetHtmlBody(sheet);
+  EXPECT_TRUE(holds(
+      body,
+      "<table class=\"checks\" cellspacing=\"0\" cellpadding=\"2\"><thead><tr><th "
+      "align=\"left\">Check</th><th align=\"left\">Requirement and value</th></tr></thead><tbody>"
+      "<tr><td><span class=\"verdict verdict-ok\" style=\"color: #1e7b34; font-weight: "
+      "bold;\">OK</span></td><td>a</td></tr>"
+      "<tr><td><span class=\"verdict verdict-not-ok\" style=\"color: #c5221f; font-weight: "
+      "bold;\">NOT OK</span></td><td>b</td></tr>"
+      "<tr><td><span class=\"verdict verdict-not-applicable\" style=\"color: #6b6b6b;\">not "
+      "applicable</span></td><td>c</td></tr></tbody></table><p class=\"note\">Note: β1 "
+      "differs</p>"))
+      << body;
+
+  sheet.checksSummary.clear();
+  EXPECT_FALSE(holds(sheetHtmlBody(sheet), "class=\"checks\""));
+  EXPECT_FALSE(holds(sheetHtmlBody(sheet), "Note:"));
+}
+
 TEST(SheetHtmlTest, WithoutAStampTheSubjectStandsAlone) {
   EXPECT_TRUE(holds(sheetHtmlBody(workedSheet()),
                     "<p>T beam with double rebar: nominal moment and strain check</p>"));
