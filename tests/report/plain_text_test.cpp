@@ -233,6 +233,17 @@ TEST(PlainTextTables, ARowAtATimeWrapsEachCellUnderItself) {
   EXPECT_EQ(columns[2].find("beyond"), std::string::npos);
 }
 
+// A table without a header has no columns to write its rows in: it is left out, but for
+// the blank line that sets it apart.
+TEST(PlainTextTables, WithoutAHeaderAreLeftOut) {
+  SheetPart part;
+  part.title = "Table";
+  part.paragraphs = {"Text."};
+  part.table = SheetTable{{}, {{"x", "y"}}};
+  const std::vector<std::string> expected = {"   Text.", ""};
+  EXPECT_EQ(partLines(part, 80), expected);
+}
+
 // A width no wider than the indent leaves no room even for a column one letter wide.
 TEST(PlainTextTables, WithNoRoomLeftAreWrittenARowAtATime) {
   SheetPart part;

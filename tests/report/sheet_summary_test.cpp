@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,22 @@ TEST(SheetScope, RefusedSectionMarksTheBadInput) {
   EXPECT_EQ(inputs.rows[kD].back(), "not accepted: must be greater than 0");
   EXPECT_EQ(inputs.rows[kFc].back(), "");
   EXPECT_TRUE(sheet.checksSummary.empty());
+}
+
+// Only the input that is no number is marked; the others, finite, are not.
+TEST(SheetScope, SectionWithAnInputThatIsNoNumberMarksThatInputAlone) {
+  for (const double bad :
+       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    const CalculationSheet sheet = sheetOf(with(kWorked, kAsPrime, bad));
+    EXPECT_EQ(sheet.outcome, "Not solved: inputs must be finite");
+    const SheetTable& inputs = *sheet.parts.front().table;
+    ASSERT_EQ(inputs.rows.size(), kInputCount);
+    for (std::size_t field = 0; field < kInputCount; ++field) {
+      EXPECT_EQ(inputs.rows[field].back(),
+                field == kAsPrime ? "not accepted: not a finite number" : "")
+          << field;
+    }
+  }
 }
 
 // --- εt at the extreme layer of steel in tension
