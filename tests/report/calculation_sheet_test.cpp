@@ -133,6 +133,23 @@ TEST(CalculationSheetTest, BlockWithinTheFlangeShowsYieldedTensionAndElasticComp
   EXPECT_TRUE(hasStepLine(sheet, "ε's < εy = 0.002000: elastic"));
 }
 
+// With 1 mm2 of steel the block is a = 400 / (0.85 × 25 × 400) = 0.047 mm deep: the rows
+// go down the section from the top fibre all the same.
+TEST(CalculationSheetTest, RowsGoDownFromTheTopFibreAboveABlockThinnerThanAMillimetre) {
+  const CalculationSheet sheet =
+      calculationSheet(computed({400, 100, 200, 30, 0, 450, 1, 400, 25}));
+  const SheetPart* part = partTitled(sheet, "Strains, stresses and forces");
+  ASSERT_NE(part, nullptr);
+  ASSERT_TRUE(part->table.has_value());
+  std::vector<std::string> order;
+  for (const std::vector<std::string>& row : part->table->rows) {
+    order.push_back(row.front());
+  }
+  const std::vector<std::string> expected = {
+      "Top fibre", "Concrete block Cc", "Bottom of the block", "Neutral axis", "Tension steel T"};
+  EXPECT_EQ(order, expected);
+}
+
 // Block in the web: hand sums with the inputs 250, 60, 150, 40, 157, 450, 982, 400, 20.
 TEST(CalculationSheetTest, BlockInTheWebShowsItsFlangeAndWebParts) {
   const CalculationSheet sheet = calculationSheet(computed(worked("WorkedBlockReachesIntoTheWeb")));

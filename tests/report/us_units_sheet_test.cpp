@@ -247,6 +247,26 @@ TEST(UsUnitsSheet, TitleBlockNamesTheProfileAndTheUnits) {
   EXPECT_EQ(program.titleLine, "profile program, US customary units");
 }
 
+// The last assumption says how the values were converted; an SI sheet has no such line.
+TEST(UsUnitsSheet, AssumptionsSayTheProgramComputesInSiAndHowItConverts) {
+  const SectionInputs worked = test::referenceSection("WorkedBlockWithinTheFlange").inputs;
+  const CalculationSheet usSheetOfWorked = usSheet(worked);
+  const CalculationSheet siSheetOfWorked =
+      calculationSheet(inUnits(worked, UnitSystem::Si, kAci318_19Profile));
+  const SheetPart* us = partTitled(usSheetOfWorked, "Assumptions");
+  const SheetPart* si = partTitled(siSheetOfWorked, "Assumptions");
+  ASSERT_NE(us, nullptr);
+  ASSERT_NE(si, nullptr);
+  ASSERT_EQ(us->bullets.size(), si->bullets.size() + 1);
+  EXPECT_EQ(us->bullets.back().rfind("The program computes in SI units (mm, mm², MPa, N); each "
+                                     "value is written here in US customary units, converted "
+                                     "once with the exact factors 1 in = 25.4 mm and 1 lbf = "
+                                     "4.4482216152605 N.",
+                                     0),
+            0u)
+      << us->bullets.back();
+}
+
 TEST(UsUnitsSheet, InputsAreShownInInchesSquareInchesAndPsi) {
   const CalculationSheet sheet = usSheet(test::siInputs(test::kMcCormacEx5_8.inputs));
   const SheetTable& table = *partTitled(sheet, "Inputs")->table;
