@@ -198,6 +198,18 @@ TEST(CalculationSheetTest, CompressionSteelOnTheAxisIsUnstrainedAndCountsAsStret
   EXPECT_EQ(result(sheet, "Compression steel"), "0.000000 elongation, 0.00 MPa tension, elastic");
   EXPECT_TRUE(hasStepLine(
       sheet, "ε's = 0.003·(d' − c)/c = 0.003 × (30 − 30.00) / 30.00 = 0.000000 elongation"));
+  // At the same depth the rows keep their order: the neutral axis, then the steel on it.
+  const SheetPart* part = partTitled(sheet, "Strains, stresses and forces");
+  ASSERT_NE(part, nullptr);
+  ASSERT_TRUE(part->table.has_value());
+  std::vector<std::string> order;
+  for (const std::vector<std::string>& row : part->table->rows) {
+    order.push_back(row.front());
+  }
+  const std::vector<std::string> expected = {
+      "Top fibre",    "Concrete block Cc",    "Bottom of the block",
+      "Neutral axis", "Compression steel T'", "Tension steel T"};
+  EXPECT_EQ(order, expected);
 }
 
 TEST(CalculationSheetTest, OverReinforcedSectionShowsElasticTensionSteelAndNoCompressionSteel) {
