@@ -199,6 +199,35 @@ INSTANTIATE_TEST_SUITE_P(
                     CellRow{"AbsentIsEmptyInCsvAndNullInJson", Cell::absent(), "", "null"}),
     test::RowName{});
 
+// writeRow() is the same row as startRow(), passThrough() and finishRow(), in both formats.
+TEST(RowWriter, WritesARowAtOnceAsItWritesItACellAtATime) {
+  const Cell marks[] = {Cell::textOf("B,1"), Cell::count(2)};
+  InputCells inputs{};
+  inputs[0] = Cell::of(400);
+  ResultCells results{};
+  results[0] = Cell::textOf("ok");
+  OutputColumns columns;
+  columns.addPassThrough("mark");
+  columns.addPassThrough("n");
+  for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::JsonLines}) {
+    StringSink atOnce, cellByCell;
+    OutputBuffer once(atOnce), byCell(cellByCell);
+    RowWriter(once, format, true, columns).writeRow(marks, inputs, results);
+    RowWriter writer(byCell, format, true, columns);
+    writer.startRow();
+    writer.passThrough(marks[0]);
+    writer.passThrough(marks[1]);
+    writer.finishRow(inputs, results);
+    once.flush();
+    byCell.flush();
+    EXPECT_EQ(atOnce.text(), cellByCell.text());
+    const std::string start =
+        format == OutputFormat::Csv ? "\"B,1\",2,400,,,," : "{\"mark\":\"B,1\",\"n\":2,\"bf\":400,";
+    EXPECT_EQ(atOnce.text().rfind(start, 0), 0U) << atOnce.text();
+    EXPECT_EQ(atOnce.text().substr(atOnce.text().size() - 2), "\r\n");
+  }
+}
+
 // Takes limit bytes, then fails as a full disk does; counts what it was given.
 class FullSink final : public ByteSink {
  public:
