@@ -1,8 +1,11 @@
 // The output writers: JSON strings (every branch of the UTF-8 check, every escape), the
-// fixed output buffer at and beyond its size, and the column names and keys.
+// fixed output buffer at and beyond its size, the descriptor sink, and the column names and keys.
 #include "cli/row_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -314,6 +317,27 @@ TEST(OutputBuffer, WritesNothingMoreOnceAWriteHasFailed) {
   EXPECT_FALSE(out.flush());
   EXPECT_EQ(sink.writes, writes);
   EXPECT_EQ(sink.text(), std::string(65536, 'a'));
+}
+
+// A descriptor that takes everything, and one that takes nothing (a full disk).
+TEST(FdSinkWriting, WritesAllOrSaysWhyNot) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  FdSink pipe(ends[1]);
+  EXPECT_TRUE(pipe.writeAll("abc"));
+  EXPECT_FALSE(pipe.error());
+  char got[4] = {};
+  EXPECT_EQ(::read(ends[0], got, 3), 3);
+  EXPECT_STREQ(got, "abc");
+  ::close(ends[0]);
+  ::close(ends[1]);
+
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  FdSink disk(full);
+  EXPECT_FALSE(disk.writeAll("abc"));
+  EXPECT_EQ(disk.error(), std::make_error_code(std::errc::no_space_on_device));
+  ::close(full);
 }
 
 TEST(OutputColumns, KeepsEveryNameAndItsEscapedKeyInOrder) {
