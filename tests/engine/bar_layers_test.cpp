@@ -280,6 +280,29 @@ TEST(BarPlacement, FitsUpToTheInsideOfTheFarStirrup) {
   EXPECT_EQ(tight.reach, 75);  // still told, for the caller's message
 }
 
+// Every input that is positive is taken, however small: one bar, a bar of half a
+// millimetre, a section 1 mm deep, the sixteenth group.
+TEST(BarPlacement, TakesEveryPositiveInputDownToTheSmallest) {
+  BarSet sixteen;
+  for (int i = 0; i < kMaxBarGroups; ++i) {
+    ASSERT_TRUE(sixteen.add({i / 4, 1, 10, 78.5}));
+  }
+  const struct {
+    const char* name;
+    BarSet bars;
+    double h, cover, stirrup;
+  } cases[] = {
+      {"OneBar", barsOf({group(0, 1, 25, kAreaD25)}), 500, 40, 10},
+      {"HalfAMillimetreBars", barsOf({group(0, 2, 0.5, 0.2)}), 500, 40, 10},
+      {"OneMillimetreDeep", barsOf({group(0, 1, 0.5, 0.2)}), 1, 0, 0},
+      {"SixteenGroups", sixteen, 1000, 40, 10},
+  };
+  for (const auto& c : cases) {
+    const FacePlacement placed = placeBars(c.bars, c.h, {c.cover, c.stirrup, std::nullopt});
+    EXPECT_EQ(placed.status, PlacementStatus::Placed) << c.name << ": " << placed.reason;
+  }
+}
+
 struct RefusalRow {
   const char* name;
   BarSet bars;
