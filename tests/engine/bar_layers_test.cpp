@@ -281,8 +281,9 @@ TEST(BarPlacement, FitsUpToTheInsideOfTheFarStirrup) {
 }
 
 // Every input that is positive is taken, however small: one bar, a bar of half a
-// millimetre, a section 1 mm deep, the sixteenth group.
+// millimetre, a section 1 mm deep, layers half a millimetre apart, the sixteenth group.
 TEST(BarPlacement, TakesEveryPositiveInputDownToTheSmallest) {
+  const BarSet twoLayersOfD25 = barsOf({group(0, 2, 25, kAreaD25), group(1, 2, 25, kAreaD25)});
   BarSet sixteen;
   for (int i = 0; i < kMaxBarGroups; ++i) {
     ASSERT_TRUE(sixteen.add({i / 4, 1, 10, 78.5}));
@@ -291,14 +292,16 @@ TEST(BarPlacement, TakesEveryPositiveInputDownToTheSmallest) {
     const char* name;
     BarSet bars;
     double h, cover, stirrup;
+    std::optional<double> spacing;
   } cases[] = {
-      {"OneBar", barsOf({group(0, 1, 25, kAreaD25)}), 500, 40, 10},
-      {"HalfAMillimetreBars", barsOf({group(0, 2, 0.5, 0.2)}), 500, 40, 10},
-      {"OneMillimetreDeep", barsOf({group(0, 1, 0.5, 0.2)}), 1, 0, 0},
-      {"SixteenGroups", sixteen, 1000, 40, 10},
+      {"OneBar", barsOf({group(0, 1, 25, kAreaD25)}), 500, 40, 10, std::nullopt},
+      {"HalfAMillimetreBars", barsOf({group(0, 2, 0.5, 0.2)}), 500, 40, 10, std::nullopt},
+      {"OneMillimetreDeep", barsOf({group(0, 1, 0.5, 0.2)}), 1, 0, 0, std::nullopt},
+      {"LayersHalfAMillimetreApart", twoLayersOfD25, 500, 40, 10, 0.5},
+      {"SixteenGroups", sixteen, 1000, 40, 10, std::nullopt},
   };
   for (const auto& c : cases) {
-    const FacePlacement placed = placeBars(c.bars, c.h, {c.cover, c.stirrup, std::nullopt});
+    const FacePlacement placed = placeBars(c.bars, c.h, {c.cover, c.stirrup, c.spacing});
     EXPECT_EQ(placed.status, PlacementStatus::Placed) << c.name << ": " << placed.reason;
   }
 }

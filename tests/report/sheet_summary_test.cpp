@@ -337,6 +337,56 @@ TEST(SheetProfile, SummaryGivesBothAnswersAndWhyWhereTheRulesOfBetaDiffer) {
   EXPECT_EQ(sheet.summary.back(), sheet.summaryNotes[0]);
 }
 
+// The note names Es only where the code's modulus differs from the program's (in psi:
+// 29,000,000 psi is 199,948 MPa) and some steel is elastic, so that Es enters Mn.
+struct ModulusNoteRow {
+  const char* name;
+  SectionInputs inputs;
+  UnitSystem units;
+  const char* noteStart;
+  bool namesEs;
+};
+
+class ModulusNoteTest : public testing::TestWithParam<ModulusNoteRow> {};
+
+TEST_P(ModulusNoteTest, NamesEsWhereItDiffersAndSomeSteelIsElastic) {
+  const ModulusNoteRow& row = GetParam();
+  CalculationChoices choices;
+  choices.units = row.units;
+  choices.profile = &kProgramProfile;
+  const CalculationSheet sheet = calculationSheet(calculationFor(sectionWith(row.inputs), choices));
+  ASSERT_EQ(sheet.summaryNotes.size(), 1u);
+  const std::string& note = sheet.summaryNotes[0];
+  EXPECT_EQ(note.rfind(row.noteStart, 0), 0u) << note;
+  EXPECT_EQ(
+      note.find("Es = 29000000 psi by the code, 200000 MPa by the program") != std::string::npos,
+      row.namesEs)
+      << note;
+  EXPECT_EQ(note.find("Es = 200000 MPa"), std::string::npos) << note;
+}
+
+// 8000 mm2 in a 300 × 450 rectangle is over-reinforced: the tension steel is elastic. 4400
+// mm2 yields. At f'c = 56 MPa the rules of β1 differ too.
+INSTANTIATE_TEST_SUITE_P(Sections, ModulusNoteTest,
+                         testing::Values(
+                             ModulusNoteRow{
+                                 "UsElasticTensionSteel",
+                                 {300, 500, 300, 0, 0, 450, 8000, 400, 25},
+                                 UnitSystem::UsCustomary,
+                                 "Es = 29000000 psi by the code, 200000 MPa by the program: Mn = ",
+                                 true},
+                             ModulusNoteRow{"UsYieldedSteelWithBetaDiffering",
+                                            {300, 200, 300, 40, 0, 500, 4400, 400, 56},
+                                            UnitSystem::UsCustomary,
+                                            "β1 = 0.65 by ",
+                                            false},
+                             ModulusNoteRow{"SiElasticSteelWithBetaDiffering",
+                                            {300, 500, 300, 0, 0, 450, 8000, 400, 56},
+                                            UnitSystem::Si,
+                                            "β1 = 0.65 by ",
+                                            false}),
+                         test::RowName{});
+
 TEST(SheetProfile, SummaryHasNoNoteWhereTheAnswersAgreeAsPrinted) {
   // β1 differs at 35 MPa, but Mn prints 170.33 kN-m and the class is the same by both.
   EXPECT_TRUE(sheetOf(with(kWorked, kFc, 35)).summaryNotes.empty());
