@@ -387,6 +387,32 @@ INSTANTIATE_TEST_SUITE_P(Sections, ModulusNoteTest,
                                             false}),
                          test::RowName{});
 
+// The β1 line at each end of the sloping part of each rule: ACI 318-19 Table 22.2.2.4.3
+// (0.85 up to 28 MPa, 0.65 from 55 MPa on) and the program's (0.85 up to 30 MPa, the slope
+// down to 0.65, which it reaches at 58 MPa).
+TEST(SheetProfile, BetaLineAtTheEndsOfEachRule) {
+  const struct {
+    double fc;
+    const CodeProfile* profile;
+    const char* line;
+  } cases[] = {
+      {28, &kAci318_19Profile, "β1 = 0.85 for f'c = 28 MPa ≤ 28 MPa (ACI 318-19 Table 22.2.2.4.3)"},
+      {30, &kProgramProfile,
+       "β1 = 0.85 for f'c = 30 MPa ≤ 30 MPa (the program's rule; ACI 318-19 Table 22.2.2.4.3 "
+       "gives 0.8357)"},
+      {55, &kAci318_19Profile,
+       "β1 = 0.65 for f'c = 55 MPa ≥ 55 MPa (ACI 318-19 Table 22.2.2.4.3; the program's rule "
+       "gives 0.6714)"},
+      {58, &kProgramProfile,
+       "β1 = 0.85 − (f'c − 30) × 0.05 / 7 = 0.85 − (58 − 30) × 0.05 / 7 = 0.65 (the program's "
+       "rule; ACI 318-19 Table 22.2.2.4.3 gives 0.65)"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = sheetText(sheetOf(with(kWorked, kFc, c.fc), *c.profile));
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << c.fc << "\n" << text;
+  }
+}
+
 TEST(SheetProfile, SummaryHasNoNoteWhereTheAnswersAgreeAsPrinted) {
   // β1 differs at 35 MPa, but Mn prints 170.33 kN-m and the class is the same by both.
   EXPECT_TRUE(sheetOf(with(kWorked, kFc, 35)).summaryNotes.empty());
