@@ -150,6 +150,18 @@ TEST(CalculationSheetTest, RowsGoDownFromTheTopFibreAboveABlockThinnerThanAMilli
   EXPECT_EQ(order, expected);
 }
 
+// With f'c = 0 the block has no force to weigh its parts by: yc is the centroid of its
+// shape. (150 × 345.658 × 172.829 + 100 × 60 × 30) / (150 × 345.658 + 100 × 60) = 158.015.
+TEST(CalculationSheetTest, BlockWithoutForceInTheWebHasTheCentroidOfItsShape) {
+  const CalculationSheet sheet =
+      calculationSheet(computed({250, 60, 150, 40, 157, 450, 982, 400, 0}));
+  EXPECT_TRUE(hasStepLine(sheet, "a > hf = 60 mm: the block reaches into the web"));
+  EXPECT_TRUE(hasStepLine(sheet,
+                          "yc = (bw·a·a/2 + (bf − bw)·hf·hf/2) / (bw·a + (bf − bw)·hf) = (150 × "
+                          "345.658 × 172.829 + (250 − 150) × 60 × 30.00) / (150 × 345.658 + (250 "
+                          "− 150) × 60) = 158.01 mm"));
+}
+
 // Block in the web: hand sums with the inputs 250, 60, 150, 40, 157, 450, 982, 400, 20.
 TEST(CalculationSheetTest, BlockInTheWebShowsItsFlangeAndWebParts) {
   const CalculationSheet sheet = calculationSheet(computed(worked("WorkedBlockReachesIntoTheWeb")));
