@@ -451,6 +451,15 @@ INSTANTIATE_TEST_SUITE_P(
                    10,
                    {},
                    OutOfRange,
+                   kReasonPlacementOutOfRange},
+        // 1e307 mm2 is a double, but its moment about the face, 62.5 mm away, is not.
+        RefusalRow{"AnAreaWhoseMomentHasNoDouble",
+                   barsOf({group(0, 1, 25, 1e307)}),
+                   500,
+                   40,
+                   10,
+                   {},
+                   OutOfRange,
                    kReasonPlacementOutOfRange}),
     test::RowName());
 
@@ -496,6 +505,12 @@ TEST(SectionBarPlacement, NamesTheFaceThatCannotBePlaced) {
   EXPECT_EQ(badTop.status, InvalidInput);
   EXPECT_STREQ(badTop.reason, kReasonBadBarGroup);
   EXPECT_EQ(badTop.face, BarFace::Top);
+
+  // 40 + 10 + 16 = 66 mm of reach in a section 60 deep: the face's own status, not a refusal.
+  const SectionBars tooShallow = placeSectionBars(60, cover, fits, BarSet{});
+  EXPECT_EQ(tooShallow.status, DoesNotFit);
+  EXPECT_STREQ(tooShallow.reason, kReasonBarsDoNotFit);
+  EXPECT_EQ(tooShallow.face, BarFace::Bottom);
 }
 
 // Each face fits within the other's stirrup, but together they would cross: bottom
