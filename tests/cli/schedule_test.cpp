@@ -410,6 +410,25 @@ TEST(ScheduleMoments, HoggingGivesTheHandWorkedAnswers) {
   EXPECT_EQ(out.at(1, "negCheckReason"), "");
 }
 
+// yes, no, true and false in any case, with blanks on either side.
+TEST(ScheduleMoments, DeterminateTakesItsWordsInAnyCaseWithBlanksAround) {
+  const std::string header = std::string(kHeader) + ",determinate";
+  const struct {
+    const char* field;
+    const char* read;
+  } cases[] = {{"FALSE", "false"},  {" yes ", "true"},    {"True", "true"},
+               {"\tno\t", "false"}, {"  false", "false"}, {"Yes  ", "true"}};
+  std::string rows = header + "\n";
+  for (const auto& c : cases) {
+    rows += beam("B", "4D25", "2D16", "250", std::string("60,") + c.field);
+  }
+  const Output out = schedule(rows);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(out.at(i + 1, "status"), "solved") << cases[i].field;
+    EXPECT_EQ(out.at(i + 1, "determinate"), cases[i].read) << cases[i].field;
+  }
+}
+
 // Mn of a T in hogging is Mn of the rectangle bw × h with its steels swapped, its depths
 // from the bottom: through the schedule's hogging columns and through the nine inputs.
 TEST(ScheduleMoments, HoggingIsTheSwappedRectangleThroughBothPaths) {
