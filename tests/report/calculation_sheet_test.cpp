@@ -162,6 +162,19 @@ TEST(CalculationSheetTest, BlockWithoutForceInTheWebHasTheCentroidOfItsShape) {
                           "− 150) × 60) = 158.01 mm"));
 }
 
+// εt at dt = 500 below the tension steel's centroid at d = 450, where c = 106.96 mm:
+// 0.003 × (500 − 106.96) / 106.96 = 0.011024.
+TEST(CalculationSheetTest, StrainAtADeeperLayerIsWorkedOutFromItsDepth) {
+  const SectionRecord s = sectionWith(worked("WorkedBlockReachesIntoTheWeb"));
+  SectionRecord solved = s;
+  const SolveResult result = solveSection(solved);
+  const CalculationSheet sheet =
+      calculationSheet({solved, result, analyseSection(solved, result, 500.0)});
+  EXPECT_TRUE(hasStepLine(sheet,
+                          "dt = 500.00 mm, the deepest tension bars: εt = 0.003·(dt − c)/c = "
+                          "0.003 × (500.00 − 106.96) / 106.96 = 0.011024"));
+}
+
 // Block in the web: hand sums with the inputs 250, 60, 150, 40, 157, 450, 982, 400, 20.
 TEST(CalculationSheetTest, BlockInTheWebShowsItsFlangeAndWebParts) {
   const CalculationSheet sheet = calculationSheet(computed(worked("WorkedBlockReachesIntoTheWeb")));
