@@ -378,6 +378,20 @@ TEST(Hogging, WithoutTopBarsHasNoTensionSteelAndNoDepthToSearch) {
   EXPECT_STREQ(check.required.reason, kReasonTensionSteelUnplaced);
 }
 
+// Top bars placed at d' = 60 with no area yet: there is a depth to search As at. Without
+// bottom bars the rectangle has no compression steel, and its d' is 0 as well.
+TEST(Hogging, TopBarsOfNoAreaAtADepthHaveSteelToSearch) {
+  DemandScratch scratch;
+  const SectionRecord s = sectionWith({750, 120, 300, 60, 0, 540, 0, 400, 25});
+  const MomentCheck check = checkMoment(
+      hoggingSection(s, {std::nullopt, kSupportH, std::nullopt}, false), 50, true, scratch);
+  EXPECT_STREQ(check.reason, kReasonNoTensionSteel);
+  EXPECT_EQ(check.inputs[5], 540);  // d = h − d'
+  EXPECT_EQ(check.inputs[3], 0);
+  EXPECT_EQ(check.inputs[4], 0);
+  EXPECT_TRUE(check.required.As.has_value()) << check.required.reason;
+}
+
 // --- Checks that cannot be made -------------------------------------------------------------
 
 struct RefusalRow {
@@ -491,6 +505,11 @@ TEST(Refusals, HoggingNeedsAnOverallDepthBeyondBothSteels) {
     EXPECT_EQ(check.failed, kAllThree);
     EXPECT_STREQ(check.required.reason, reason);
   }
+  // h beyond d but only as deep as d' (top bars below the bottom ones): refused too.
+  const SectionRecord deepTop = sectionWith({750, 120, 300, 600, 1473, 540, 1963, 400, 25});
+  const MomentCheck check = checkMoment(
+      hoggingSection(deepTop, {std::nullopt, 600.0, std::nullopt}, false), 10, true, scratch);
+  EXPECT_STREQ(check.reason, kReasonHNotBeyondSteel);
 }
 
 TEST(Refusals, HoggingNamesItsOwnMoment) {
@@ -522,6 +541,30 @@ TEST(BeamChecks, PassOnlyWhenEveryMomentGivenPasses) {
   const BeamCheck saggingOnly = checkBeam(s, {}, {100, std::nullopt, false, false}, scratch);
   EXPECT_FALSE(saggingOnly.hogging.has_value());
   EXPECT_EQ(saggingOnly.check, Verdict::Ok);
+
+  const double saggingCapacity = both.sagging->phiMn.value();
+  const BeamCheck saggingFails =
+      checkBeam(s, depths, {saggingCapacity * 1.01, 100, false, false}, scratch);
+  EXPECT_EQ(saggingFails.hogging->check, Verdict::Ok);
+  EXPECT_EQ(saggingFails.sagging->failed, kFlexure);
+  EXPECT_EQ(saggingFails.failed, kFlexure);
+  EXPECT_EQ(saggingFails.check, Verdict::NotOk);
+}
+
+// What a check reports besides its verdict: the layer εt is taken at, dt even where the
+// moment is refused, and no solves for a search it never ran.
+TEST(BeamChecks, ReportTheLayerTheDepthAndTheSolvesOfEveryCheck) {
+  const MomentCheck solved = checkSagging(kFlangeBlock, 100);
+  EXPECT_EQ(solved.layer, ExtremeTensionLayer::TensionSteel);
+  EXPECT_EQ(solved.dt, 450);
+  DemandScratch scratch;
+  const MomentCheck refused =
+      checkMoment(saggingSection(sectionWith(kFlangeBlock), std::nullopt), kNaN, true, scratch);
+  EXPECT_EQ(refused.status, CheckStatus::InvalidInput);
+  EXPECT_EQ(refused.dt, 450);
+  EXPECT_EQ(refused.layer, ExtremeTensionLayer::None);
+  EXPECT_EQ(refused.required.solves, 0);
+  EXPECT_STREQ(refused.required.reason, kReasonMuNotFinite);
 }
 
 TEST(BeamChecks, WithoutAMomentAreNotOk) {
