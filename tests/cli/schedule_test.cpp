@@ -410,6 +410,32 @@ TEST(ScheduleMoments, HoggingGivesTheHandWorkedAnswers) {
   EXPECT_EQ(out.at(1, "negCheckReason"), "");
 }
 
+// Each moment's reasons go in columns of their own, empty where there is none: in JSON null,
+// not an empty string.
+TEST(ScheduleMoments, EachMomentsReasonsHaveTheirOwnColumns) {
+  const std::string csv =
+      "bf,hf,bw,dPrime,AsPrime,d,As,fy,fc,h,Mu,MuNeg\n"
+      "400,100,200,30,200,450,982,0,25,500,100,50\n"
+      "400,100,200,30,200,450,982,400,25,500,100,50\n";
+  const Output out = schedule(csv);
+  const char* const columns[] = {"AsRequiredReason", "checkReason", "negAsRequiredReason",
+                                 "negCheckReason"};
+  for (const char* column : columns) {
+    EXPECT_EQ(out.at(1, column), "no phi without a yield strain: fy must be above 0") << column;
+    EXPECT_EQ(out.at(2, column), "") << column;
+  }
+  StringSource source(csv);
+  StringSink sink;
+  runBatch(source, sink, {OutputFormat::JsonLines, false, 1, {}});
+  const std::string& json = sink.text();
+  const std::string second = json.substr(json.find('\n') + 1);
+  for (const char* column : columns) {
+    EXPECT_NE(second.find("\"" + std::string(column) + "\":null"), std::string::npos)
+        << column << "\n"
+        << second;
+  }
+}
+
 // yes, no, true and false in any case, with blanks on either side.
 TEST(ScheduleMoments, DeterminateTakesItsWordsInAnyCaseWithBlanksAround) {
   const std::string header = std::string(kHeader) + ",determinate";
