@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CellRow{"AbsentIsEmptyInCsvAndNullInJson", Cell::absent(), "", "null"}),
     test::RowName{});
 
-// writeRow() is the same row as startRow(), passThrough() and finishRow(), in both formats.
+// writeRow() is the same row as startRow(), passThrough() and finishRow(), in both formats,
+// row after row.
 TEST(RowWriter, WritesARowAtOnceAsItWritesItACellAtATime) {
   const Cell marks[] = {Cell::textOf("B,1"), Cell::count(2)};
   InputCells inputs{};
@@ -215,12 +216,15 @@ TEST(RowWriter, WritesARowAtOnceAsItWritesItACellAtATime) {
   for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::JsonLines}) {
     StringSink atOnce, cellByCell;
     OutputBuffer once(atOnce), byCell(cellByCell);
-    RowWriter(once, format, true, columns).writeRow(marks, inputs, results);
+    RowWriter atOnceWriter(once, format, true, columns);
     RowWriter writer(byCell, format, true, columns);
-    writer.startRow();
-    writer.passThrough(marks[0]);
-    writer.passThrough(marks[1]);
-    writer.finishRow(inputs, results);
+    for (int row = 0; row < 2; ++row) {  // the second starts afresh
+      atOnceWriter.writeRow(marks, inputs, results);
+      writer.startRow();
+      writer.passThrough(marks[0]);
+      writer.passThrough(marks[1]);
+      writer.finishRow(inputs, results);
+    }
     once.flush();
     byCell.flush();
     EXPECT_EQ(atOnce.text(), cellByCell.text());

@@ -416,7 +416,8 @@ TEST(ScheduleMoments, EachMomentsReasonsHaveTheirOwnColumns) {
   const std::string csv =
       "bf,hf,bw,dPrime,AsPrime,d,As,fy,fc,h,Mu,MuNeg\n"
       "400,100,200,30,200,450,982,0,25,500,100,50\n"
-      "400,100,200,30,200,450,982,400,25,500,100,50\n";
+      "400,100,200,30,200,450,982,400,25,500,100,50\n"
+      "400,100,200,30,200,450,982,0,25,500,100,\n";
   const Output out = schedule(csv);
   const char* const columns[] = {"AsRequiredReason", "checkReason", "negAsRequiredReason",
                                  "negCheckReason"};
@@ -424,6 +425,9 @@ TEST(ScheduleMoments, EachMomentsReasonsHaveTheirOwnColumns) {
     EXPECT_EQ(out.at(1, column), "no phi without a yield strain: fy must be above 0") << column;
     EXPECT_EQ(out.at(2, column), "") << column;
   }
+  // The sagging moment alone: its reasons, and none for the moment not given.
+  EXPECT_EQ(out.at(3, "checkReason"), "no phi without a yield strain: fy must be above 0");
+  EXPECT_EQ(out.at(3, "negCheckReason"), "");
   StringSource source(csv);
   StringSink sink;
   runBatch(source, sink, {OutputFormat::JsonLines, false, 1, {}});
@@ -655,6 +659,19 @@ TEST(ScheduleCounts, GiveTheOkAndNotOkRowsAndTheWorstUtilisationWithItsMark) {
     EXPECT_EQ(report.worstMark, "B-14");  // the first of the two equal
     EXPECT_EQ(report.worstLine, 3U);
   }
+}
+
+// A row's utilisation is the worse of its two moments: here the hogging one of "S".
+TEST(ScheduleCounts, TakeTheWorseOfARowsTwoMoments) {
+  const std::string in = std::string(kHeader) + "\n" + beam("S", "4D25", "2D16", "50", "150") +
+                         beam("T", "4D25", "2D16", "250", "");
+  const Output out = schedule(in);
+  const BatchReport& report = out.report;
+  ASSERT_TRUE(report.worstUtilisation);
+  EXPECT_EQ(report.worstMark, "S");
+  EXPECT_EQ(*report.worstUtilisation, out.number(1, "negUtilisation"));
+  EXPECT_GT(out.number(1, "negUtilisation"), out.number(2, "utilisation"));
+  EXPECT_LT(out.number(1, "utilisation"), out.number(2, "utilisation"));
 }
 
 TEST(ScheduleCounts, AreNotMadeWithoutMoments) {
