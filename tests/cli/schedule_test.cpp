@@ -440,14 +440,14 @@ TEST(ScheduleMoments, EachMomentsReasonsHaveTheirOwnColumns) {
   }
 }
 
-// yes, no, true and false in any case, with blanks on either side.
+// yes, no, true and false in any case, with blanks on either side; no for an empty field.
 TEST(ScheduleMoments, DeterminateTakesItsWordsInAnyCaseWithBlanksAround) {
   const std::string header = std::string(kHeader) + ",determinate";
   const struct {
     const char* field;
     const char* read;
-  } cases[] = {{"FALSE", "false"},  {" yes ", "true"},    {"True", "true"},
-               {"\tno\t", "false"}, {"  false", "false"}, {"Yes  ", "true"}};
+  } cases[] = {{"FALSE", "false"},   {" yes ", "true"}, {"True", "true"}, {"\tno\t", "false"},
+               {"  false", "false"}, {"Yes  ", "true"}, {"", "false"},    {"  ", "false"}};
   std::string rows = header + "\n";
   for (const auto& c : cases) {
     rows += beam("B", "4D25", "2D16", "250", std::string("60,") + c.field);
@@ -457,6 +457,10 @@ TEST(ScheduleMoments, DeterminateTakesItsWordsInAnyCaseWithBlanksAround) {
     EXPECT_EQ(out.at(i + 1, "status"), "solved") << cases[i].field;
     EXPECT_EQ(out.at(i + 1, "determinate"), cases[i].read) << cases[i].field;
   }
+  // A word that is neither is echoed as it stood, beside the reason.
+  const Output maybe = schedule(header + "\n" + beam("B", "4D25", "2D16", "250", "60,maybe"));
+  EXPECT_EQ(maybe.at(1, "status"), "invalid");
+  EXPECT_EQ(maybe.at(1, "determinate"), "maybe");
 }
 
 // Mn of a T in hogging is Mn of the rectangle bw × h with its steels swapped, its depths
