@@ -165,6 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Mu = 160 kN-m, sagging: the flange in compression",
                         "utilisation = Mu / φMn = 160 / 151.47 = 1.056",
                         "Mu > φMn: not met; the section does not carry Mu"}},
+        // f'c = 12 MPa is below the code's least: φMn is given but is not the code's.
+        FlexureStepRow{"OutsideTheScope",
+                       {400, 100, 200, 30, 200, 450, 982, 400, 12},
+                       100,
+                       {"Mu = 100 kN-m, sagging: the flange in compression",
+                        "φMn = 146.13 kN-m is not the code's outside its scope: not met"}},
         FlexureStepRow{"WithoutAYieldStrength",
                        {400, 100, 200, 30, 200, 450, 982, 0, 25},
                        100,
