@@ -463,6 +463,20 @@ TEST(ScheduleMoments, DeterminateTakesItsWordsInAnyCaseWithBlanksAround) {
   EXPECT_EQ(maybe.at(1, "determinate"), "maybe");
 }
 
+// d and As as numbers, the top bars as bars: A's and d' are the top bars', and dt of the
+// hogging moment is h less their first layer's centre. 2D16: 2 × π × 16² / 4 mm² at
+// 40 + 10 + 16/2 = 58 mm from the top; 500 − 58 = 442.
+TEST(ScheduleMoments, TopBarsBesideNumbersForTheBottomSteelGiveTheCompressionSteel) {
+  const Output out = schedule(
+      "bf,hf,bw,d,As,h,cover,stirrup,top,fy,fc,MuNeg\n"
+      "1000,120,300,440,1963.5,500,40,10,2D16,420,28,30\n");
+  ASSERT_EQ(out.at(1, "status"), "solved") << out.text;
+  EXPECT_NEAR(out.number(1, "AsPrime"), 402.1238596594935, 1e-9);
+  EXPECT_EQ(out.number(1, "dPrime"), 58);
+  EXPECT_EQ(out.number(1, "negDt"), 442);
+  EXPECT_NE(out.at(1, "negMn"), "");
+}
+
 // Mn of a T in hogging is Mn of the rectangle bw × h with its steels swapped, its depths
 // from the bottom: through the schedule's hogging columns and through the nine inputs.
 TEST(ScheduleMoments, HoggingIsTheSwappedRectangleThroughBothPaths) {
