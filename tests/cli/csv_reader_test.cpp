@@ -1,10 +1,14 @@
 // The CSV reader: RFC 4180 fields and records, line numbers, and its faults, whatever
-// pieces the input arrives in.
+// pieces the input arrives in; and the wait for input on a descriptor.
 #include "cli/csv_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -300,6 +304,53 @@ TEST(CsvReader, AReadErrorEndsTheRecordsAndIsKept) {
   ASSERT_TRUE(reader.next(record));
   EXPECT_FALSE(reader.next(record));  // the record cut short is not handed out
   EXPECT_EQ(reader.error(), std::make_error_code(std::errc::io_error));
+}
+
+// --- Waiting on a descriptor
+
+// A pipe, both ends closed at the end of the test.
+struct Pipe {
+  int ends[2] = {-1, -1};
+  Pipe() { EXPECT_EQ(::pipe(ends), 0); }
+  ~Pipe() {
+    for (const int fd : ends) {
+      if (fd >= 0) {
+        ::close(fd);
+      }
+    }
+  }
+  void closeWriteEnd() {
+    ::close(ends[1]);
+    ends[1] = -1;
+  }
+};
+
+using WaitClock = std::chrono::steady_clock;
+
+TEST(FdSourceWaiting, ReturnsAtOnceWithInputThoughErrnoHeldEintrBefore) {
+  Pipe pipe;
+  ASSERT_EQ(::write(pipe.ends[1], "x", 1), 1);
+  FdSource source(pipe.ends[0]);
+  errno = EINTR;  // left by some earlier call: the wait must not take it for its own
+  const WaitClock::time_point start = WaitClock::now();
+  EXPECT_TRUE(source.waitForInput(std::chrono::milliseconds(2000)));
+  EXPECT_LT(WaitClock::now() - start, std::chrono::milliseconds(1000));
+}
+
+TEST(FdSourceWaiting, ReturnsAtOnceAtTheEndOfInput) {
+  Pipe pipe;
+  pipe.closeWriteEnd();
+  FdSource source(pipe.ends[0]);
+  EXPECT_TRUE(source.waitForInput(std::chrono::milliseconds(2000)));
+}
+
+// poll() sleeps at least as long as it is asked to, so the lower bound is never flaky.
+TEST(FdSourceWaiting, WithoutInputWaitsItsTimeAndSaysSo) {
+  Pipe pipe;
+  FdSource source(pipe.ends[0]);
+  const WaitClock::time_point start = WaitClock::now();
+  EXPECT_FALSE(source.waitForInput(std::chrono::milliseconds(60)));
+  EXPECT_GE(WaitClock::now() - start, std::chrono::milliseconds(60));
 }
 
 }  // namespace

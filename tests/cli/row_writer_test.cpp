@@ -1,9 +1,13 @@
 // The output writers: JSON strings (every branch of the UTF-8 check, every escape), the
-// fixed output buffer at and beyond its size, and the column names and keys.
+// fixed output buffer at and beyond its size, the descriptor sink, and the column names and keys.
 #include "cli/row_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -104,8 +108,132 @@ INSTANTIATE_TEST_SUITE_P(
                             "A",
                             replaced(3) + "A"},
                     JsonRow{"FourBytesCutShortAtTheEnd", "\xF0\x9F\x98", replaced(3)},
-                    JsonRow{"ContinuationBytesAlone", "\x80\xBF", replaced(2)}),
+                    JsonRow{"ContinuationBytesAlone", "\x80\xBF", replaced(2)},
+                    JsonRow{"ContinuationByteAfterPlainText",
+                            "ab\x80"
+                            "c",
+                            "ab" + replaced(1) + "c"},
+                    JsonRow{"SpacesInsideAndAroundPlainText", " a b ", " a b "}),
     test::RowName{});
+
+// A CSV row of one pass-through cell before the thirty fixed ones, all of them empty.
+std::string csvRowOf(const Cell& cell) {
+  StringSink sink;
+  OutputBuffer out(sink);
+  OutputColumns columns;
+  columns.addPassThrough("mark");
+  RowWriter writer(out, OutputFormat::Csv, false, columns);
+  writer.startRow();
+  writer.passThrough(cell);
+  writer.finishRow(InputCells{}, ResultCells{});
+  out.flush();
+  return sink.text();
+}
+
+struct CsvFieldRow {
+  const char* name;
+  std::string text;
+  std::string field;  // as RFC 4180 writes it
+};
+
+class CsvFieldTest : public testing::TestWithParam<CsvFieldRow> {};
+
+TEST_P(CsvFieldTest, IsQuotedExactlyWhenItHoldsACommaAQuoteOrALineBreak) {
+  const std::string rest = std::string(kInputCount + kResultColumnCount, ',') + "\n";
+  EXPECT_EQ(csvRowOf(Cell::textOf(GetParam().text)), GetParam().field + rest);
+  EXPECT_EQ(csvRowOf(Cell::unreadable(GetParam().text)), GetParam().field + rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvFieldTest,
+    testing::Values(CsvFieldRow{"EmptyAsNothing", "", ""}, CsvFieldRow{"PlainAsItIs", "B-1", "B-1"},
+                    CsvFieldRow{"SpacesTabsAndBackslashesAsTheyAre", " a\tb\\ ", " a\tb\\ "},
+                    CsvFieldRow{"CommaQuoted", "a,b", "\"a,b\""},
+                    CsvFieldRow{"QuoteAloneQuotedAndDoubled", "\"", "\"\"\"\""},
+                    CsvFieldRow{"QuotesInsideDoubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                    CsvFieldRow{"QuoteAtTheEndDoubled", "5\"", "\"5\"\"\""},
+                    CsvFieldRow{"ReturnAloneQuoted", "a\rb", "\"a\rb\""},
+                    CsvFieldRow{"LineFeedAloneQuoted", "a\nb", "\"a\nb\""}),
+    test::RowName{});
+
+// The start of a JSON row of one pass-through cell, up to the first fixed column's key.
+std::string jsonCellOf(const Cell& cell) {
+  StringSink sink;
+  OutputBuffer out(sink);
+  OutputColumns columns;
+  columns.addPassThrough("m");
+  RowWriter writer(out, OutputFormat::JsonLines, false, columns);
+  writer.startRow();
+  writer.passThrough(cell);
+  writer.finishRow(InputCells{}, ResultCells{});
+  out.flush();
+  const std::string& row = sink.text();
+  const std::size_t start = std::string_view("{\"m\":").size();
+  return row.rfind("{\"m\":", 0) == 0 ? row.substr(start, row.find(",\"bf\":") - start) : row;
+}
+
+struct CellRow {
+  const char* name;
+  Cell cell;
+  std::string csv, json;
+};
+
+class CellTest : public testing::TestWithParam<CellRow> {};
+
+TEST_P(CellTest, IsWrittenAsItsKindInCsvAndInJson) {
+  const std::string rest = std::string(kInputCount + kResultColumnCount, ',') + "\n";
+  EXPECT_EQ(csvRowOf(GetParam().cell), GetParam().csv + rest);
+  EXPECT_EQ(jsonCellOf(GetParam().cell), GetParam().json);
+}
+
+// JSON has no infinities nor NaN: a number that is not finite is null there.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CellTest,
+    testing::Values(CellRow{"Number", Cell::of(-1.5), "-1.5", "-1.5"},
+                    CellRow{"InfinityIsNullInJson", Cell::of(INFINITY), "inf", "null"},
+                    CellRow{"NegativeInfinityIsNullInJson", Cell::of(-INFINITY), "-inf", "null"},
+                    CellRow{"NotANumberIsNullInJson", Cell::of(NAN), "nan", "null"},
+                    CellRow{"Count", Cell::count(-3), "-3", "-3"},
+                    CellRow{"True", Cell::flag(true), "true", "true"},
+                    CellRow{"False", Cell::flag(false), "false", "false"},
+                    CellRow{"Text", Cell::textOf("a\"b"), "\"a\"\"b\"", "\"a\\\"b\""},
+                    CellRow{"UnreadableIsItsTextInCsvAndNullInJson", Cell::unreadable("27,5"),
+                            "\"27,5\"", "null"},
+                    CellRow{"AbsentIsEmptyInCsvAndNullInJson", Cell::absent(), "", "null"}),
+    test::RowName{});
+
+// writeRow() is the same row as startRow(), passThrough() and finishRow(), in both formats,
+// row after row.
+TEST(RowWriter, WritesARowAtOnceAsItWritesItACellAtATime) {
+  const Cell marks[] = {Cell::textOf("B,1"), Cell::count(2)};
+  InputCells inputs{};
+  inputs[0] = Cell::of(400);
+  ResultCells results{};
+  results[0] = Cell::textOf("ok");
+  OutputColumns columns;
+  columns.addPassThrough("mark");
+  columns.addPassThrough("n");
+  for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::JsonLines}) {
+    StringSink atOnce, cellByCell;
+    OutputBuffer once(atOnce), byCell(cellByCell);
+    RowWriter atOnceWriter(once, format, true, columns);
+    RowWriter writer(byCell, format, true, columns);
+    for (int row = 0; row < 2; ++row) {  // the second starts afresh
+      atOnceWriter.writeRow(marks, inputs, results);
+      writer.startRow();
+      writer.passThrough(marks[0]);
+      writer.passThrough(marks[1]);
+      writer.finishRow(inputs, results);
+    }
+    once.flush();
+    byCell.flush();
+    EXPECT_EQ(atOnce.text(), cellByCell.text());
+    const std::string start =
+        format == OutputFormat::Csv ? "\"B,1\",2,400,,,," : "{\"mark\":\"B,1\",\"n\":2,\"bf\":400,";
+    EXPECT_EQ(atOnce.text().rfind(start, 0), 0U) << atOnce.text();
+    EXPECT_EQ(atOnce.text().substr(atOnce.text().size() - 2), "\r\n");
+  }
+}
 
 // Takes limit bytes, then fails as a full disk does; counts what it was given.
 class FullSink final : public ByteSink {
@@ -161,6 +289,25 @@ TEST(OutputBuffer, WritesNumbersAcrossItsEndInOrder) {
   EXPECT_EQ(sink.text(), expected);
 }
 
+// A number goes out whole after text that leaves less room than its longest text, at each
+// room from none to more than it needs.
+TEST(OutputBuffer, WritesANumberWholeWhereTheRoomLeftIsShort) {
+  constexpr double kLongest = -2.2250738585072014e-308;  // 24 characters
+  char text[kNumberTextCapacity];
+  const std::string number(text, writeNumber(text, kLongest));
+  ASSERT_EQ(number, "-2.2250738585072014e-308");
+  for (std::size_t room = 0; room <= kNumberTextCapacity + 1; ++room) {
+    StringSink sink;
+    OutputBuffer out(sink);
+    const std::string filler(65536 - room, 'a');
+    out.put(filler);
+    out.putNumber(kLongest);
+    out.put('!');
+    EXPECT_TRUE(out.flush());
+    EXPECT_EQ(sink.text(), filler + number + "!") << room;
+  }
+}
+
 TEST(OutputBuffer, WritesNothingMoreOnceAWriteHasFailed) {
   FullSink sink(65536 + 10);
   OutputBuffer out(sink);
@@ -174,6 +321,27 @@ TEST(OutputBuffer, WritesNothingMoreOnceAWriteHasFailed) {
   EXPECT_FALSE(out.flush());
   EXPECT_EQ(sink.writes, writes);
   EXPECT_EQ(sink.text(), std::string(65536, 'a'));
+}
+
+// A descriptor that takes everything, and one that takes nothing (a full disk).
+TEST(FdSinkWriting, WritesAllOrSaysWhyNot) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  FdSink pipe(ends[1]);
+  EXPECT_TRUE(pipe.writeAll("abc"));
+  EXPECT_FALSE(pipe.error());
+  char got[4] = {};
+  EXPECT_EQ(::read(ends[0], got, 3), 3);
+  EXPECT_STREQ(got, "abc");
+  ::close(ends[0]);
+  ::close(ends[1]);
+
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  FdSink disk(full);
+  EXPECT_FALSE(disk.writeAll("abc"));
+  EXPECT_EQ(disk.error(), std::make_error_code(std::errc::no_space_on_device));
+  ::close(full);
 }
 
 TEST(OutputColumns, KeepsEveryNameAndItsEscapedKeyInOrder) {
@@ -192,6 +360,15 @@ TEST(OutputColumns, KeepsEveryNameAndItsEscapedKeyInOrder) {
   EXPECT_EQ(columns.jsonKey(names.size() + kInputCount), "\"status\":");
   EXPECT_EQ(columns.jsonKey(names.size() + kInputCount + kResultColumnCount - 1),
             "\"meetsStrainLimit\":");
+}
+
+// A key longer than the buffer goes to its text in one write, with what comes after it.
+TEST(OutputColumns, KeepsAKeyLongerThanTheBufferWhole) {
+  OutputColumns columns;
+  const std::string name(70000, 'k');
+  columns.addPassThrough(name);
+  EXPECT_EQ(columns.jsonKey(0), "\"" + name + "\":");
+  EXPECT_EQ(columns.jsonKey(1), "\"bf\":");
 }
 
 }  // namespace

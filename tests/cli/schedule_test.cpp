@@ -396,6 +396,73 @@ TEST(ScheduleMoments, HoggingGivesTheHandWorkedAnswers) {
   EXPECT_EQ(out.at(1, "negCheckReason"), "");
 }
 
+// Each moment's reasons go in columns of their own, empty where there is none: in JSON null,
+// not an empty string.
+TEST(ScheduleMoments, EachMomentsReasonsHaveTheirOwnColumns) {
+  const std::string csv =
+      "bf,hf,bw,dPrime,AsPrime,d,As,fy,fc,h,Mu,MuNeg\n"
+      "400,100,200,30,200,450,982,0,25,500,100,50\n"
+      "400,100,200,30,200,450,982,400,25,500,100,50\n"
+      "400,100,200,30,200,450,982,0,25,500,100,\n";
+  const Output out = schedule(csv);
+  const char* const columns[] = {"AsRequiredReason", "checkReason", "negAsRequiredReason",
+                                 "negCheckReason"};
+  for (const char* column : columns) {
+    EXPECT_EQ(out.at(1, column), "no phi without a yield strain: fy must be above 0") << column;
+    EXPECT_EQ(out.at(2, column), "") << column;
+  }
+  // The sagging moment alone: its reasons, and none for the moment not given.
+  EXPECT_EQ(out.at(3, "checkReason"), "no phi without a yield strain: fy must be above 0");
+  EXPECT_EQ(out.at(3, "negCheckReason"), "");
+  StringSource source(csv);
+  StringSink sink;
+  runBatch(source, sink, {OutputFormat::JsonLines, false, 1, {}});
+  const std::string& json = sink.text();
+  const std::string second = json.substr(json.find('\n') + 1);
+  for (const char* column : columns) {
+    EXPECT_NE(second.find("\"" + std::string(column) + "\":null"), std::string::npos)
+        << column << "\n"
+        << second;
+  }
+}
+
+// yes, no, true and false in any case, with blanks on either side; no for an empty field.
+TEST(ScheduleMoments, DeterminateTakesItsWordsInAnyCaseWithBlanksAround) {
+  const std::string header = std::string(kHeader) + ",determinate";
+  const struct {
+    const char* field;
+    const char* read;
+  } cases[] = {{"FALSE", "false"},   {" yes ", "true"}, {"True", "true"}, {"\tno\t", "false"},
+               {"  false", "false"}, {"Yes  ", "true"}, {"", "false"},    {"  ", "false"}};
+  std::string rows = header + "\n";
+  for (const auto& c : cases) {
+    rows += beam("B", "4D25", "2D16", "250", std::string("60,") + c.field);
+  }
+  const Output out = schedule(rows);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(out.at(i + 1, "status"), "solved") << cases[i].field;
+    EXPECT_EQ(out.at(i + 1, "determinate"), cases[i].read) << cases[i].field;
+  }
+  // A word that is neither is echoed as it stood, beside the reason.
+  const Output maybe = schedule(header + "\n" + beam("B", "4D25", "2D16", "250", "60,maybe"));
+  EXPECT_EQ(maybe.at(1, "status"), "invalid");
+  EXPECT_EQ(maybe.at(1, "determinate"), "maybe");
+}
+
+// d and As as numbers, the top bars as bars: A's and d' are the top bars', and dt of the
+// hogging moment is h less their first layer's centre. 2D16: 2 × π × 16² / 4 mm² at
+// 40 + 10 + 16/2 = 58 mm from the top; 500 − 58 = 442.
+TEST(ScheduleMoments, TopBarsBesideNumbersForTheBottomSteelGiveTheCompressionSteel) {
+  const Output out = schedule(
+      "bf,hf,bw,d,As,h,cover,stirrup,top,fy,fc,MuNeg\n"
+      "1000,120,300,440,1963.5,500,40,10,2D16,420,28,30\n");
+  ASSERT_EQ(out.at(1, "status"), "solved") << out.text;
+  EXPECT_NEAR(out.number(1, "AsPrime"), 402.1238596594935, 1e-9);
+  EXPECT_EQ(out.number(1, "dPrime"), 58);
+  EXPECT_EQ(out.number(1, "negDt"), 442);
+  EXPECT_NE(out.at(1, "negMn"), "");
+}
+
 // Mn of a T in hogging is Mn of the rectangle bw × h with its steels swapped, its depths
 // from the bottom: through the schedule's hogging columns and through the nine inputs.
 TEST(ScheduleMoments, HoggingIsTheSwappedRectangleThroughBothPaths) {
@@ -596,6 +663,19 @@ TEST(ScheduleCounts, GiveTheOkAndNotOkRowsAndTheWorstUtilisationWithItsMark) {
     EXPECT_EQ(report.worstMark, "B-14");  // the first of the two equal
     EXPECT_EQ(report.worstLine, 3U);
   }
+}
+
+// A row's utilisation is the worse of its two moments: here the hogging one of "S".
+TEST(ScheduleCounts, TakeTheWorseOfARowsTwoMoments) {
+  const std::string in = std::string(kHeader) + "\n" + beam("S", "4D25", "2D16", "50", "150") +
+                         beam("T", "4D25", "2D16", "250", "");
+  const Output out = schedule(in);
+  const BatchReport& report = out.report;
+  ASSERT_TRUE(report.worstUtilisation);
+  EXPECT_EQ(report.worstMark, "S");
+  EXPECT_EQ(*report.worstUtilisation, out.number(1, "negUtilisation"));
+  EXPECT_GT(out.number(1, "negUtilisation"), out.number(2, "utilisation"));
+  EXPECT_LT(out.number(1, "utilisation"), out.number(2, "utilisation"));
 }
 
 TEST(ScheduleCounts, AreNotMadeWithoutMoments) {

@@ -280,6 +280,32 @@ TEST(BarPlacement, FitsUpToTheInsideOfTheFarStirrup) {
   EXPECT_EQ(tight.reach, 75);  // still told, for the caller's message
 }
 
+// Every input that is positive is taken, however small: one bar, a bar of half a
+// millimetre, a section 1 mm deep, layers half a millimetre apart, the sixteenth group.
+TEST(BarPlacement, TakesEveryPositiveInputDownToTheSmallest) {
+  const BarSet twoLayersOfD25 = barsOf({group(0, 2, 25, kAreaD25), group(1, 2, 25, kAreaD25)});
+  BarSet sixteen;
+  for (int i = 0; i < kMaxBarGroups; ++i) {
+    ASSERT_TRUE(sixteen.add({i / 4, 1, 10, 78.5}));
+  }
+  const struct {
+    const char* name;
+    BarSet bars;
+    double h, cover, stirrup;
+    std::optional<double> spacing;
+  } cases[] = {
+      {"OneBar", barsOf({group(0, 1, 25, kAreaD25)}), 500, 40, 10, std::nullopt},
+      {"HalfAMillimetreBars", barsOf({group(0, 2, 0.5, 0.2)}), 500, 40, 10, std::nullopt},
+      {"OneMillimetreDeep", barsOf({group(0, 1, 0.5, 0.2)}), 1, 0, 0, std::nullopt},
+      {"LayersHalfAMillimetreApart", twoLayersOfD25, 500, 40, 10, 0.5},
+      {"SixteenGroups", sixteen, 1000, 40, 10, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const FacePlacement placed = placeBars(c.bars, c.h, {c.cover, c.stirrup, c.spacing});
+    EXPECT_EQ(placed.status, PlacementStatus::Placed) << c.name << ": " << placed.reason;
+  }
+}
+
 struct RefusalRow {
   const char* name;
   BarSet bars;
@@ -425,6 +451,15 @@ INSTANTIATE_TEST_SUITE_P(
                    10,
                    {},
                    OutOfRange,
+                   kReasonPlacementOutOfRange},
+        // 1e307 mm2 is a double, but its moment about the face, 62.5 mm away, is not.
+        RefusalRow{"AnAreaWhoseMomentHasNoDouble",
+                   barsOf({group(0, 1, 25, 1e307)}),
+                   500,
+                   40,
+                   10,
+                   {},
+                   OutOfRange,
                    kReasonPlacementOutOfRange}),
     test::RowName());
 
@@ -470,6 +505,12 @@ TEST(SectionBarPlacement, NamesTheFaceThatCannotBePlaced) {
   EXPECT_EQ(badTop.status, InvalidInput);
   EXPECT_STREQ(badTop.reason, kReasonBadBarGroup);
   EXPECT_EQ(badTop.face, BarFace::Top);
+
+  // 40 + 10 + 16 = 66 mm of reach in a section 60 deep: the face's own status, not a refusal.
+  const SectionBars tooShallow = placeSectionBars(60, cover, fits, BarSet{});
+  EXPECT_EQ(tooShallow.status, DoesNotFit);
+  EXPECT_STREQ(tooShallow.reason, kReasonBarsDoNotFit);
+  EXPECT_EQ(tooShallow.face, BarFace::Bottom);
 }
 
 // Each face fits within the other's stirrup, but together they would cross: bottom

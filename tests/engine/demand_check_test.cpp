@@ -161,7 +161,49 @@ TEST(Flexure, NoMomentHoldsWithUtilisationZero) {
   EXPECT_EQ(check.check, Verdict::Ok);
 }
 
+// Mu / φMn for every Mu > 0: halving or doubling the moment halves or doubles it exactly,
+// since φMn is the same and the scaling by 2 is exact in doubles.
+TEST(Flexure, UtilisationScalesWithTheMomentDownToTheSmallest) {
+  const double once = checkSagging(kFlangeBlock, 1).utilisation.value_or(kNaN);
+  EXPECT_GT(once, 0);
+  EXPECT_EQ(checkSagging(kFlangeBlock, 2).utilisation, 2 * once);
+  EXPECT_EQ(checkSagging(kFlangeBlock, 0.5).utilisation, once / 2);
+}
+
+// 100 × 100 mm with 10 mm2 at d = 100: φMn = 0.9 × 10 × 400 × (100 − 1.88) N-mm, about
+// 0.35 kN-m (and below As,min). A section that carries less than 1 kN-m still has its
+// utilisation, and flexure holds.
+TEST(Flexure, ASectionOfLessThanOneKilonewtonMetreHasItsUtilisation) {
+  constexpr Inputs kTiny = {100, 50, 100, 0, 0, 100, 10, 400, 25};
+  const double phiMn = phiMnOf(kTiny);
+  ASSERT_GT(phiMn, 0.3);
+  ASSERT_LT(phiMn, 0.4);
+  const MomentCheck check = checkSagging(kTiny, 0.1);
+  EXPECT_EQ(check.status, CheckStatus::Checked);
+  ASSERT_TRUE(check.utilisation.has_value());
+  EXPECT_GT(*check.utilisation, 0.25);
+  EXPECT_LT(*check.utilisation, 0.34);
+  EXPECT_EQ(check.failed, checksOf({DemandCheck::MinimumSteel}));
+}
+
+TEST(Flexure, ReportsTheSolversStatus) {
+  EXPECT_EQ(checkSagging(kFlangeBlock, 100).solveStatus, SolveStatus::Solved);
+  EXPECT_EQ(checkSagging({400, 100, 200, 30, 200, 0, 982, 400, 25}, 100).solveStatus,
+            SolveStatus::InvalidInput);
+}
+
 // --- The strain limit at dt ----------------------------------------------------------------
+
+// dt may be d itself (one layer of bars): it is taken as given, as if none were given.
+TEST(StrainLimit, ADtAtDItselfIsTakenAsGiven) {
+  const MomentCheck without = checkSagging(kFlangeBlock, 100);
+  const MomentCheck atD = checkSagging(kFlangeBlock, 100, 450.0);
+  EXPECT_EQ(atD.status, CheckStatus::Checked);
+  EXPECT_STREQ(atD.reason, "");
+  EXPECT_EQ(atD.dt, 450);
+  EXPECT_EQ(atD.epsT, without.epsT);
+  EXPECT_EQ(atD.failed, kNone);
+}
 
 // Solved in one pass at c = d/2 = 250 exactly: Cc = ((0.85 × 20) × 240) × 212.5 = 867000 N
 // = As × fy. By hand: εt at d = 0.003·250/250 = 0.003 (εty = 0.002: transition,
@@ -362,6 +404,20 @@ TEST(Sagging, WithoutAsTheStretchedCompressionSteelGivesTheAnalysissStrength) {
   EXPECT_FALSE(none.phiMn);
 }
 
+// Top bars placed at d' = 60 with no area yet: there is a depth to search As at. Without
+// bottom bars the rectangle has no compression steel, and its d' is 0 as well.
+TEST(Hogging, TopBarsOfNoAreaAtADepthHaveSteelToSearch) {
+  DemandScratch scratch;
+  const SectionRecord s = sectionWith({750, 120, 300, 60, 0, 540, 0, 400, 25});
+  const MomentCheck check = checkMoment(
+      hoggingSection(s, {std::nullopt, kSupportH, std::nullopt}, false), 50, true, scratch);
+  EXPECT_STREQ(check.reason, kReasonNoTensionSteel);
+  EXPECT_EQ(check.inputs[5], 540);  // d = h − d'
+  EXPECT_EQ(check.inputs[3], 0);
+  EXPECT_EQ(check.inputs[4], 0);
+  EXPECT_TRUE(check.required.As.has_value()) << check.required.reason;
+}
+
 // --- Checks that cannot be made -------------------------------------------------------------
 
 struct RefusalRow {
@@ -475,6 +531,11 @@ TEST(Refusals, HoggingNeedsAnOverallDepthBeyondBothSteels) {
     EXPECT_EQ(check.failed, kAllThree);
     EXPECT_STREQ(check.required.reason, reason);
   }
+  // h beyond d but only as deep as d' (top bars below the bottom ones): refused too.
+  const SectionRecord deepTop = sectionWith({750, 120, 300, 600, 1473, 540, 1963, 400, 25});
+  const MomentCheck check = checkMoment(
+      hoggingSection(deepTop, {std::nullopt, 600.0, std::nullopt}, false), 10, true, scratch);
+  EXPECT_STREQ(check.reason, kReasonHNotBeyondSteel);
 }
 
 TEST(Refusals, HoggingNamesItsOwnMoment) {
@@ -506,6 +567,30 @@ TEST(BeamChecks, PassOnlyWhenEveryMomentGivenPasses) {
   const BeamCheck saggingOnly = checkBeam(s, {}, {100, std::nullopt, false, false}, scratch);
   EXPECT_FALSE(saggingOnly.hogging.has_value());
   EXPECT_EQ(saggingOnly.check, Verdict::Ok);
+
+  const double saggingCapacity = both.sagging->phiMn.value();
+  const BeamCheck saggingFails =
+      checkBeam(s, depths, {saggingCapacity * 1.01, 100, false, false}, scratch);
+  EXPECT_EQ(saggingFails.hogging->check, Verdict::Ok);
+  EXPECT_EQ(saggingFails.sagging->failed, kFlexure);
+  EXPECT_EQ(saggingFails.failed, kFlexure);
+  EXPECT_EQ(saggingFails.check, Verdict::NotOk);
+}
+
+// What a check reports besides its verdict: the layer εt is taken at, dt even where the
+// moment is refused, and no solves for a search it never ran.
+TEST(BeamChecks, ReportTheLayerTheDepthAndTheSolvesOfEveryCheck) {
+  const MomentCheck solved = checkSagging(kFlangeBlock, 100);
+  EXPECT_EQ(solved.layer, ExtremeTensionLayer::TensionSteel);
+  EXPECT_EQ(solved.dt, 450);
+  DemandScratch scratch;
+  const MomentCheck refused =
+      checkMoment(saggingSection(sectionWith(kFlangeBlock), std::nullopt), kNaN, true, scratch);
+  EXPECT_EQ(refused.status, CheckStatus::InvalidInput);
+  EXPECT_EQ(refused.dt, 450);
+  EXPECT_EQ(refused.layer, ExtremeTensionLayer::None);
+  EXPECT_EQ(refused.required.solves, 0);
+  EXPECT_STREQ(refused.required.reason, kReasonMuNotFinite);
 }
 
 TEST(BeamChecks, WithoutAMomentAreNotOk) {
@@ -550,6 +635,9 @@ struct RequiredRow {
   std::optional<double> dt;
   double MuOverPhiMn;  // Mu as a share of the section's own φMn
   StrainClass atRequired;
+  // The solves the search takes, counted once: a change to where it tries next, or to
+  // what it counts, shows here though the As it finds stays the same.
+  int solves;
 };
 
 class RequiredSteelTest : public testing::TestWithParam<RequiredRow> {};
@@ -570,6 +658,7 @@ TEST_P(RequiredSteelTest, IsTheLeastAsThatCarriesMuToATenthOfASquareMillimetre) 
   ASSERT_TRUE(walked.has_value());
   EXPECT_GT(*walked, *required.As - 1);
   EXPECT_LE(required.solves, 32);
+  EXPECT_EQ(required.solves, row.solves);
 }
 
 // A rectangle 300 × 550 (d 500), f'c 25, fy 400. Tension control ends near As 2540 mm2
@@ -581,19 +670,19 @@ constexpr Inputs kRectangleInTransition = {300, 550, 300, 0, 0, 500, 2700, 400, 
 INSTANTIATE_TEST_SUITE_P(
     Sections, RequiredSteelTest,
     testing::Values(RequiredRow{"TeeWithLessMomentThanItCarries", kFlangeBlock, std::nullopt, 0.7,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 7},
                     RequiredRow{"TeeWithMoreMomentThanItCarries", kWebBlock, std::nullopt, 1.2,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 11},
                     RequiredRow{"CompressionSteelBelowTheAxis", kLayerBelowAxis, std::nullopt, 1.5,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 7},
                     RequiredRow{"TwoLayersWithDt", kWebBlock, 500.0, 1.3,
-                                StrainClass::TensionControlled},
+                                StrainClass::TensionControlled, 11},
                     RequiredRow{"RectangleInTheTransition", kRectangleInTransition, std::nullopt,
-                                1.0, StrainClass::Transition},
+                                1.0, StrainClass::Transition, 26},
                     // Here φMn falls through the transition: the moment the book's bars carry is
                     // met by less steel while φ is still 0.90.
                     RequiredRow{"DoublyReinforcedWherePhiMnFallsInTheTransition", kMcCormac59Final,
-                                std::nullopt, 1.0, StrainClass::TensionControlled}),
+                                std::nullopt, 1.0, StrainClass::TensionControlled, 11}),
     test::RowName{});
 
 TEST(RequiredSteel, ForASectionsOwnPhiMnIsItsOwnAs) {

@@ -133,6 +133,48 @@ TEST(CalculationSheetTest, BlockWithinTheFlangeShowsYieldedTensionAndElasticComp
   EXPECT_TRUE(hasStepLine(sheet, "ε's < εy = 0.002000: elastic"));
 }
 
+// With 1 mm2 of steel the block is a = 400 / (0.85 × 25 × 400) = 0.047 mm deep: the rows
+// go down the section from the top fibre all the same.
+TEST(CalculationSheetTest, RowsGoDownFromTheTopFibreAboveABlockThinnerThanAMillimetre) {
+  const CalculationSheet sheet =
+      calculationSheet(computed({400, 100, 200, 30, 0, 450, 1, 400, 25}));
+  const SheetPart* part = partTitled(sheet, "Strains, stresses and forces");
+  ASSERT_NE(part, nullptr);
+  ASSERT_TRUE(part->table.has_value());
+  std::vector<std::string> order;
+  for (const std::vector<std::string>& row : part->table->rows) {
+    order.push_back(row.front());
+  }
+  const std::vector<std::string> expected = {
+      "Top fibre", "Concrete block Cc", "Bottom of the block", "Neutral axis", "Tension steel T"};
+  EXPECT_EQ(order, expected);
+}
+
+// With f'c = 0 the block has no force to weigh its parts by: yc is the centroid of its
+// shape. (150 × 345.658 × 172.829 + 100 × 60 × 30) / (150 × 345.658 + 100 × 60) = 158.015.
+TEST(CalculationSheetTest, BlockWithoutForceInTheWebHasTheCentroidOfItsShape) {
+  const CalculationSheet sheet =
+      calculationSheet(computed({250, 60, 150, 40, 157, 450, 982, 400, 0}));
+  EXPECT_TRUE(hasStepLine(sheet, "a > hf = 60 mm: the block reaches into the web"));
+  EXPECT_TRUE(hasStepLine(sheet,
+                          "yc = (bw·a·a/2 + (bf − bw)·hf·hf/2) / (bw·a + (bf − bw)·hf) = (150 × "
+                          "345.658 × 172.829 + (250 − 150) × 60 × 30.00) / (150 × 345.658 + (250 "
+                          "− 150) × 60) = 158.01 mm"));
+}
+
+// εt at dt = 500 below the tension steel's centroid at d = 450, where c = 106.96 mm:
+// 0.003 × (500 − 106.96) / 106.96 = 0.011024.
+TEST(CalculationSheetTest, StrainAtADeeperLayerIsWorkedOutFromItsDepth) {
+  const SectionRecord s = sectionWith(worked("WorkedBlockReachesIntoTheWeb"));
+  SectionRecord solved = s;
+  const SolveResult result = solveSection(solved);
+  const CalculationSheet sheet =
+      calculationSheet({solved, result, analyseSection(solved, result, 500.0)});
+  EXPECT_TRUE(hasStepLine(sheet,
+                          "dt = 500.00 mm, the deepest tension bars: εt = 0.003·(dt − c)/c = "
+                          "0.003 × (500.00 − 106.96) / 106.96 = 0.011024"));
+}
+
 // Block in the web: hand sums with the inputs 250, 60, 150, 40, 157, 450, 982, 400, 20.
 TEST(CalculationSheetTest, BlockInTheWebShowsItsFlangeAndWebParts) {
   const CalculationSheet sheet = calculationSheet(computed(worked("WorkedBlockReachesIntoTheWeb")));
@@ -181,6 +223,18 @@ TEST(CalculationSheetTest, CompressionSteelOnTheAxisIsUnstrainedAndCountsAsStret
   EXPECT_EQ(result(sheet, "Compression steel"), "0.000000 elongation, 0.00 MPa tension, elastic");
   EXPECT_TRUE(hasStepLine(
       sheet, "ε's = 0.003·(d' − c)/c = 0.003 × (30 − 30.00) / 30.00 = 0.000000 elongation"));
+  // At the same depth the rows keep their order: the neutral axis, then the steel on it.
+  const SheetPart* part = partTitled(sheet, "Strains, stresses and forces");
+  ASSERT_NE(part, nullptr);
+  ASSERT_TRUE(part->table.has_value());
+  std::vector<std::string> order;
+  for (const std::vector<std::string>& row : part->table->rows) {
+    order.push_back(row.front());
+  }
+  const std::vector<std::string> expected = {
+      "Top fibre",    "Concrete block Cc",    "Bottom of the block",
+      "Neutral axis", "Compression steel T'", "Tension steel T"};
+  EXPECT_EQ(order, expected);
 }
 
 TEST(CalculationSheetTest, OverReinforcedSectionShowsElasticTensionSteelAndNoCompressionSteel) {

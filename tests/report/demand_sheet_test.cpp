@@ -53,6 +53,10 @@ std::vector<std::string> checkLines(const CalculationSheet& sheet) {
   return lines;
 }
 
+bool endsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
 bool holds(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -129,6 +133,51 @@ const FlexureRow kFlexureRows[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, FlexureLineTest, testing::ValuesIn(kFlexureRows),
                          test::RowName{});
 
+// The flexure step: the moment, then Mu / φMn worked out and its verdict, or why there is
+// nothing to divide by. 150 / 151.47 = 0.990, 160 / 151.47 = 1.056.
+struct FlexureStepRow {
+  const char* name;
+  SectionInputs inputs;
+  double Mu;
+  std::vector<std::string> lines;
+};
+
+class FlexureStepTest : public testing::TestWithParam<FlexureStepRow> {};
+
+TEST_P(FlexureStepTest, WorksOutTheUtilisationOrSaysWhyThereIsNone) {
+  const CalculationSheet sheet = sheetOf(GetParam().inputs, GetParam().Mu);
+  const SheetStep* step = stepTitled(sheet, "Flexure against the factored moment");
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, FlexureStepTest,
+    testing::Values(
+        FlexureStepRow{"BelowTheDesignStrength",
+                       kWorked,
+                       150,
+                       {"Mu = 150 kN-m, sagging: the flange in compression",
+                        "utilisation = Mu / φMn = 150 / 151.47 = 0.990", "Mu ≤ φMn: met"}},
+        FlexureStepRow{"AboveTheDesignStrength",
+                       kWorked,
+                       160,
+                       {"Mu = 160 kN-m, sagging: the flange in compression",
+                        "utilisation = Mu / φMn = 160 / 151.47 = 1.056",
+                        "Mu > φMn: not met; the section does not carry Mu"}},
+        // f'c = 12 MPa is below the code's least: φMn is given but is not the code's.
+        FlexureStepRow{"OutsideTheScope",
+                       {400, 100, 200, 30, 200, 450, 982, 400, 12},
+                       100,
+                       {"Mu = 100 kN-m, sagging: the flange in compression",
+                        "φMn = 146.13 kN-m is not the code's outside its scope: not met"}},
+        FlexureStepRow{"WithoutAYieldStrength",
+                       {400, 100, 200, 30, 200, 450, 982, 0, 25},
+                       100,
+                       {"Mu = 100 kN-m, sagging: the flange in compression",
+                        "no design strength, for the class and φ do not apply: not met"}}),
+    test::RowName{});
+
 // A moment a part in 10^12 above φMn fails, as the engine's check does, and its line shows
 // it failing in its printed numbers: φMn with the decimals it takes to read below Mu, the
 // utilisation with those it takes to read above 1.
@@ -137,6 +186,14 @@ TEST(DemandSheet, MomentAPartInATrillionAboveTheDesignStrengthReadsAboveItAsPrin
   const double phiMn = *plain.analysis.values->strainCheck.phiMn;
   const CalculationSheet at = sheetOf(kWorked, phiMn);
   EXPECT_TRUE(at.passes);
+  // Mu = φMn itself: on φMn's side, a utilisation of 1.000.
+  EXPECT_NE(at.checksSummary[1].text.find(" ≤ φMn = 151.47 kN-m"), std::string::npos)
+      << at.checksSummary[1].text;
+  const SheetStep* step = stepTitled(at, "Flexure against the factored moment");
+  ASSERT_NE(step, nullptr);
+  ASSERT_EQ(step->lines.size(), 3u);
+  EXPECT_TRUE(endsWith(step->lines[1], " = 1.000")) << step->lines[1];
+  EXPECT_EQ(step->lines[2], "Mu ≤ φMn: met");
   const CalculationSheet above = sheetOf(kWorked, phiMn * (1 + 1e-12));
   ASSERT_FALSE(above.passes);
   const std::string& line = above.checksSummary[1].text;
@@ -200,6 +257,10 @@ TEST(DemandSheet, SteelRequiredIsTheLeastAreaThatCarriesTheMoment) {
   ASSERT_NE(step, nullptr);
   ASSERT_EQ(step->lines.size(), 3u);
   EXPECT_EQ(numberAfter(step->lines[0], "As,req = "), As);
+  EXPECT_TRUE(endsWith(step->lines[0], "found with the same solver to 0.1 mm²")) << step->lines[0];
+  for (const std::string& line : {step->lines[1], step->lines[2]}) {
+    EXPECT_NE(line.find(", φ = 0.90, φMn = "), std::string::npos) << line;
+  }
   // The section at As,req carries Mu, and at 0.1 mm² less it does not, as printed.
   EXPECT_EQ(numberAfter(step->lines[1], "With As = "), As);
   EXPECT_GE(numberAfter(step->lines[1], "φMn = "), 150) << step->lines[1];
@@ -294,6 +355,7 @@ TEST(DemandSheet, InUsUnitsTheMomentIsInKipFeetAndTheSteelInSquareInches) {
   EXPECT_LT(less, area);
   EXPECT_NEAR(area - less, 0.1 / kMm2PerSquareInch, 0.6e-4) << step->lines[1];
   EXPECT_NE(step->lines[0].find(" in²: "), std::string::npos) << step->lines[0];
+  EXPECT_TRUE(endsWith(step->lines[0], "to 0.1 mm² (0.000155 in²)")) << step->lines[0];
   EXPECT_NE(step->lines[1].find(" kip-ft ≥ Mu = 600 kip-ft"), std::string::npos) << step->lines[1];
 }
 

@@ -63,6 +63,27 @@ TEST(PlainTextLayout, HeadGivesTitleSubjectStampNotesAndResult) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), expected);
 }
 
+// The checks a line, their words in a column of their own, then each note, its further
+// lines under its text.
+TEST(PlainTextLayout, ChecksThenNotesFollowTheResult) {
+  SheetPart part;
+  part.title = "Part";
+  CalculationSheet sheet = sheetWith(part);
+  sheet.checksSummary = {{CheckVerdict::Met, "φMn ≥ Mu"}, {CheckVerdict::NotApplicable, "εt"}};
+  sheet.summaryNotes = {"β1 differs between the rules of the code and the program"};
+  const std::vector<std::string> lines = test::physicalLines(sheetPlainText(sheet, kStamp, 40));
+  const auto checks = std::find(lines.begin(), lines.end(), "Checks:");
+  ASSERT_NE(checks, lines.end());
+  ASSERT_EQ(*(checks - 1), "Result: Outcome");
+  const std::vector<std::string> expected = {"  OK              φMn ≥ Mu",
+                                             "  not applicable  εt",
+                                             "  Note: β1 differs between the rules of",
+                                             "        the code and the program",
+                                             "",
+                                             "1 Part"};
+  EXPECT_EQ(std::vector<std::string>(checks + 1, lines.end()), expected);
+}
+
 TEST(PlainTextLayout, StampWithADateSeparatesItFromTheVersion) {
   const std::vector<std::string> lines =
       test::physicalLines(sheetPlainText(sheetWith({}), kStamp, 80));
@@ -77,6 +98,16 @@ TEST(PlainTextLayout, StepsAreNumberedWithinTheirPartAndIndented) {
   const std::vector<std::string> expected = {"   1.1 First [ACI 318-19 22.2.1.1]", "       a = 1",
                                              "       b = 2", "   1.2 Second", "       c = 3"};
   EXPECT_EQ(partLines(part, 80), expected);
+}
+
+// A step's heading too long for the line goes on two columns deeper, under its title.
+TEST(PlainTextWrapping, StepHeadingGoesOnTwoColumnsDeeper) {
+  SheetPart part;
+  part.title = "Steps";
+  part.steps = {{"Depth of the block", "ACI 318-19 22.2.2.4.1", {"a = 1"}}};
+  const std::vector<std::string> expected = {"   1.1 Depth of the block", "     [ACI 318-19",
+                                             "     22.2.2.4.1]", "       a = 1"};
+  EXPECT_EQ(partLines(part, 26), expected);
 }
 
 TEST(PlainTextLayout, ParagraphsBulletsTableAndStepsAreSetApartByBlankLines) {
@@ -170,6 +201,79 @@ TEST(PlainTextTables, ThatCannotFitAreWrittenARowAtATime) {
   const std::vector<std::string> expected = {"   Width of the flange", "     Symbol: bf",
                                              "     Value: 400", "   Area", "     Symbol: As"};
   EXPECT_EQ(partLines(part, 24), expected);
+}
+
+// Only a column that can wrap is narrowed, though another is wider: "abcdefghijkl" is one
+// word. 3 + 1 + 2 + 12 + 2 + 7 = 27 columns.
+TEST(PlainTextTables, NarrowOnlyColumnsThatCanWrap) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"A", "Symbol", "Value"}, {{"x", "abcdefghijkl", "aa bb cc dd"}}};
+  const std::vector<std::string> expected = {
+      "   A  Symbol        Value", "   -  ------------  -------", "   x  abcdefghijkl  aa bb",
+      "                    cc dd"};
+  EXPECT_EQ(partLines(part, 27), expected);
+}
+
+// Written a row at a time, the first cell goes on two columns deeper, each further cell
+// under its header's name two deeper still; cells beyond the header are left out, as in
+// columns.
+TEST(PlainTextTables, ARowAtATimeWrapsEachCellUnderItself) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"Quantity", "Symbol", "Value"},
+                          {{"Width of the flange of the beam", "bf",
+                            "four hundred millimetres wide", "beyond the header"}}};
+  const std::vector<std::string> expected = {"   Width of the flange", "     of the beam",
+                                             "     Symbol: bf", "     Value: four hundred",
+                                             "       millimetres wide"};
+  EXPECT_EQ(partLines(part, 24), expected);
+  const std::vector<std::string> columns = partLines(part, 120);
+  ASSERT_EQ(columns.size(), 3U);
+  EXPECT_EQ(columns[2].find("beyond"), std::string::npos);
+}
+
+// A table without a header has no columns to write its rows in: it is left out, but for
+// the blank line that sets it apart.
+TEST(PlainTextTables, WithoutAHeaderAreLeftOut) {
+  SheetPart part;
+  part.title = "Table";
+  part.paragraphs = {"Text."};
+  part.table = SheetTable{{}, {{"x", "y"}}};
+  const std::vector<std::string> expected = {"   Text.", ""};
+  EXPECT_EQ(partLines(part, 80), expected);
+}
+
+// A width no wider than the indent leaves no room even for a column one letter wide.
+TEST(PlainTextTables, WithNoRoomLeftAreWrittenARowAtATime) {
+  SheetPart part;
+  part.title = "T";
+  part.table = SheetTable{{"x"}, {{"y"}}};
+  const std::vector<std::string> columns = {"   x", "   -", "   y"};
+  EXPECT_EQ(partLines(part, 4), columns);
+  EXPECT_EQ(partLines(part, 3), std::vector<std::string>{"   y"});
+}
+
+// A row may hold fewer cells than the header: the missing ones are empty, in columns and
+// when the table is written a row at a time.
+TEST(PlainTextTables, RowsShorterThanTheHeaderHaveEmptyCells) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"Quantity", "Symbol", "Value"}, {{"Area", "As"}, {"Depth"}}};
+  const std::vector<std::string> columns = {
+      "   Quantity  Symbol  Value", "   --------  ------  -----", "   Area      As", "   Depth"};
+  EXPECT_EQ(partLines(part, 80), columns);
+  const std::vector<std::string> stacked = {"   Area", "     Symbol: As", "   Depth"};
+  EXPECT_EQ(partLines(part, 12), stacked);
+}
+
+// A column with no header and no text takes no room: 3 + 4 + 2 + 0 = 9 columns fit in 9.
+TEST(PlainTextTables, AnEmptyColumnTakesNoRoom) {
+  SheetPart part;
+  part.title = "Table";
+  part.table = SheetTable{{"Name", ""}, {{"ab", ""}}};
+  const std::vector<std::string> expected = {"   Name", "   ----", "   ab"};
+  EXPECT_EQ(partLines(part, 9), expected);
 }
 
 // --- Whole sheets at the widths the faces use

@@ -207,6 +207,46 @@ TEST(SheetHtmlTest, HeadGivesTitleSubjectStampAndResult) {
   EXPECT_NE(inputs, std::string::npos);
 }
 
+// Two fields a row, the last row with one where their number is odd.
+TEST(SheetHtmlTest, TitleBlockHasTwoFieldsARow) {
+  CalculationSheet sheet;
+  sheet.titleBlock = {{"Project", "P"}, {"Job", "J"}, {"By", "B"}};
+  const std::string body = sheetHtmlBody(sheet);
+  const std::size_t start = body.find("<table class=\"title-block\"");
+  const std::size_t end = body.find("</table>", start);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(body.substr(body.find('>', start) + 1, end - body.find('>', start) - 1),
+            "<tr><th align=\"left\" width=\"16%\">Project</th><td width=\"34%\">P</td>"
+            "<th align=\"left\" width=\"16%\">Job</th><td width=\"34%\">J</td></tr>"
+            "<tr><th align=\"left\" width=\"16%\">By</th><td width=\"34%\">B</td></tr>");
+}
+
+// The checks a row each, the verdict's word in a span that names it, then the notes; no
+// table at all where there are no checks.
+TEST(SheetHtmlTest, ChecksAreARowEachWithTheirVerdictThenTheNotes) {
+  CalculationSheet sheet;
+  sheet.checksSummary = {
+      {CheckVerdict::Met, "a"}, {CheckVerdict::NotMet, "b"}, {CheckVerdict::NotApplicable, "c"}};
+  sheet.summaryNotes = {"β1 differs"};
+  const std::string body = sheetHtmlBody(sheet);
+  EXPECT_TRUE(holds(
+      body,
+      "<table class=\"checks\" cellspacing=\"0\" cellpadding=\"2\"><thead><tr><th "
+      "align=\"left\">Check</th><th align=\"left\">Requirement and value</th></tr></thead><tbody>"
+      "<tr><td><span class=\"verdict verdict-ok\" style=\"color: #1e7b34; font-weight: "
+      "bold;\">OK</span></td><td>a</td></tr>"
+      "<tr><td><span class=\"verdict verdict-not-ok\" style=\"color: #c5221f; font-weight: "
+      "bold;\">NOT OK</span></td><td>b</td></tr>"
+      "<tr><td><span class=\"verdict verdict-not-applicable\" style=\"color: #6b6b6b;\">not "
+      "applicable</span></td><td>c</td></tr></tbody></table><p class=\"note\">Note: β1 "
+      "differs</p>"))
+      << body;
+
+  sheet.checksSummary.clear();
+  EXPECT_FALSE(holds(sheetHtmlBody(sheet), "class=\"checks\""));
+  EXPECT_FALSE(holds(sheetHtmlBody(sheet), "Note:"));
+}
+
 TEST(SheetHtmlTest, WithoutAStampTheSubjectStandsAlone) {
   EXPECT_TRUE(holds(sheetHtmlBody(workedSheet()),
                     "<p>T beam with double rebar: nominal moment and strain check</p>"));
@@ -323,6 +363,20 @@ TEST(SheetHtmlTest, AUnitWithAStopAfterItIsKeptAndBlanksStayAsTheyWere) {
   EXPECT_TRUE(
       holds(body, "<p>c = 48.11&nbsp;mm, εt at d (mm). Two  blanks&nbsp;N-&#8288;mm: 5&nbsp;N</p>"))
       << body;
+}
+
+// Blanks at either end stay; a unit after a blank that follows nothing is not joined to it.
+TEST(SheetHtmlTest, BlanksAtTheEndsStayAsTheyWere) {
+  SheetPart part;
+  part.title = "Blanks";
+  part.paragraphs = {" x and y ", " mm first", "a  "};
+  CalculationSheet sheet;
+  sheet.parts = {part};
+  const std::string body = sheetHtmlBody(sheet);
+
+  for (const char* kept : {"<p> x and y </p>", "<p> mm first</p>", "<p>a  </p>"}) {
+    EXPECT_TRUE(holds(body, kept)) << kept << "\n" << body;
+  }
 }
 
 // --- The figures' marker

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -199,6 +200,22 @@ TEST(SheetScope, RefusedSectionMarksTheBadInput) {
   EXPECT_TRUE(sheet.checksSummary.empty());
 }
 
+// Only the input that is no number is marked; the others, finite, are not.
+TEST(SheetScope, SectionWithAnInputThatIsNoNumberMarksThatInputAlone) {
+  for (const double bad :
+       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    const CalculationSheet sheet = sheetOf(with(kWorked, kAsPrime, bad));
+    EXPECT_EQ(sheet.outcome, "Not solved: inputs must be finite");
+    const SheetTable& inputs = *sheet.parts.front().table;
+    ASSERT_EQ(inputs.rows.size(), kInputCount);
+    for (std::size_t field = 0; field < kInputCount; ++field) {
+      EXPECT_EQ(inputs.rows[field].back(),
+                field == kAsPrime ? "not accepted: not a finite number" : "")
+          << field;
+    }
+  }
+}
+
 // --- εt at the extreme layer of steel in tension
 
 std::string strainTable(const CalculationSheet& sheet, std::string_view row) {
@@ -318,6 +335,82 @@ TEST(SheetProfile, SummaryGivesBothAnswersAndWhyWhereTheRulesOfBetaDiffer) {
             "MPa): Mn = 771.54 kN-m by the code, 771.54 kN-m by the program; transition by the "
             "code, tension-controlled by the program");
   EXPECT_EQ(sheet.summary.back(), sheet.summaryNotes[0]);
+}
+
+// The note names Es only where the code's modulus differs from the program's (in psi:
+// 29,000,000 psi is 199,948 MPa) and some steel is elastic, so that Es enters Mn.
+struct ModulusNoteRow {
+  const char* name;
+  SectionInputs inputs;
+  UnitSystem units;
+  const char* noteStart;
+  bool namesEs;
+};
+
+class ModulusNoteTest : public testing::TestWithParam<ModulusNoteRow> {};
+
+TEST_P(ModulusNoteTest, NamesEsWhereItDiffersAndSomeSteelIsElastic) {
+  const ModulusNoteRow& row = GetParam();
+  CalculationChoices choices;
+  choices.units = row.units;
+  choices.profile = &kProgramProfile;
+  const CalculationSheet sheet = calculationSheet(calculationFor(sectionWith(row.inputs), choices));
+  ASSERT_EQ(sheet.summaryNotes.size(), 1u);
+  const std::string& note = sheet.summaryNotes[0];
+  EXPECT_EQ(note.rfind(row.noteStart, 0), 0u) << note;
+  EXPECT_EQ(
+      note.find("Es = 29000000 psi by the code, 200000 MPa by the program") != std::string::npos,
+      row.namesEs)
+      << note;
+  EXPECT_EQ(note.find("Es = 200000 MPa"), std::string::npos) << note;
+}
+
+// 8000 mm2 in a 300 × 450 rectangle is over-reinforced: the tension steel is elastic. 4400
+// mm2 yields. At f'c = 56 MPa the rules of β1 differ too.
+INSTANTIATE_TEST_SUITE_P(Sections, ModulusNoteTest,
+                         testing::Values(
+                             ModulusNoteRow{
+                                 "UsElasticTensionSteel",
+                                 {300, 500, 300, 0, 0, 450, 8000, 400, 25},
+                                 UnitSystem::UsCustomary,
+                                 "Es = 29000000 psi by the code, 200000 MPa by the program: Mn = ",
+                                 true},
+                             ModulusNoteRow{"UsYieldedSteelWithBetaDiffering",
+                                            {300, 200, 300, 40, 0, 500, 4400, 400, 56},
+                                            UnitSystem::UsCustomary,
+                                            "β1 = 0.65 by ",
+                                            false},
+                             ModulusNoteRow{"SiElasticSteelWithBetaDiffering",
+                                            {300, 500, 300, 0, 0, 450, 8000, 400, 56},
+                                            UnitSystem::Si,
+                                            "β1 = 0.65 by ",
+                                            false}),
+                         test::RowName{});
+
+// The β1 line at each end of the sloping part of each rule: ACI 318-19 Table 22.2.2.4.3
+// (0.85 up to 28 MPa, 0.65 from 55 MPa on) and the program's (0.85 up to 30 MPa, the slope
+// down to 0.65, which it reaches at 58 MPa).
+TEST(SheetProfile, BetaLineAtTheEndsOfEachRule) {
+  const struct {
+    double fc;
+    const CodeProfile* profile;
+    const char* line;
+  } cases[] = {
+      {28, &kAci318_19Profile, "β1 = 0.85 for f'c = 28 MPa ≤ 28 MPa (ACI 318-19 Table 22.2.2.4.3)"},
+      {30, &kProgramProfile,
+       "β1 = 0.85 for f'c = 30 MPa ≤ 30 MPa (the program's rule; ACI 318-19 Table 22.2.2.4.3 "
+       "gives 0.8357)"},
+      {55, &kAci318_19Profile,
+       "β1 = 0.65 for f'c = 55 MPa ≥ 55 MPa (ACI 318-19 Table 22.2.2.4.3; the program's rule "
+       "gives 0.6714)"},
+      {58, &kProgramProfile,
+       "β1 = 0.85 − (f'c − 30) × 0.05 / 7 = 0.85 − (58 − 30) × 0.05 / 7 = 0.65 (the program's "
+       "rule; ACI 318-19 Table 22.2.2.4.3 gives 0.65)"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = sheetText(sheetOf(with(kWorked, kFc, c.fc), *c.profile));
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << c.fc << "\n" << text;
+  }
 }
 
 TEST(SheetProfile, SummaryHasNoNoteWhereTheAnswersAgreeAsPrinted) {

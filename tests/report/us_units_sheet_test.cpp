@@ -247,6 +247,52 @@ TEST(UsUnitsSheet, TitleBlockNamesTheProfileAndTheUnits) {
   EXPECT_EQ(program.titleLine, "profile program, US customary units");
 }
 
+// The last assumption says how the values were converted; an SI sheet has no such line.
+TEST(UsUnitsSheet, AssumptionsSayTheProgramComputesInSiAndHowItConverts) {
+  const SectionInputs worked = test::referenceSection("WorkedBlockWithinTheFlange").inputs;
+  const CalculationSheet usSheetOfWorked = usSheet(worked);
+  const CalculationSheet siSheetOfWorked =
+      calculationSheet(inUnits(worked, UnitSystem::Si, kAci318_19Profile));
+  const SheetPart* us = partTitled(usSheetOfWorked, "Assumptions");
+  const SheetPart* si = partTitled(siSheetOfWorked, "Assumptions");
+  ASSERT_NE(us, nullptr);
+  ASSERT_NE(si, nullptr);
+  ASSERT_EQ(us->bullets.size(), si->bullets.size() + 1);
+  EXPECT_EQ(us->bullets.back().rfind("The program computes in SI units (mm, mm², MPa, N); each "
+                                     "value is written here in US customary units, converted "
+                                     "once with the exact factors 1 in = 25.4 mm and 1 lbf = "
+                                     "4.4482216152605 N.",
+                                     0),
+            0u)
+      << us->bullets.back();
+}
+
+// ab's rule in psi: 0.003 × 29,000,000 psi = 87,000 psi stands where the SI sheet of the
+// program's rules writes 600 MPa; and β1
+// with its four decimals where it has them (f'c = 35 MPa: 0.85 − 5 × 0.05 / 7 = 0.8143).
+TEST(UsUnitsSheet, BalancedBlockDepthNamesTheStrainTimesEsInPsi) {
+  const auto abLine = [](const CalculationSheet& sheet) {
+    const SheetPart* steps = partTitled(sheet, "Steps");
+    for (const SheetStep& step : steps ? steps->steps : std::vector<SheetStep>{}) {
+      for (const std::string& line : step.lines) {
+        if (line.rfind("ab = ", 0) == 0) {
+          return line;
+        }
+      }
+    }
+    return std::string();
+  };
+  SectionInputs worked = test::referenceSection("WorkedBlockWithinTheFlange").inputs;
+  const std::string us = abLine(usSheet(worked));
+  EXPECT_EQ(us.rfind("ab = β1·(0.003·Es)·d / (0.003·Es + fy) = 0.85 × 87000 × ", 0), 0u) << us;
+  // The program's 600 MPa is written in psi too.
+  const std::string program = abLine(usSheet(worked, kProgramProfile));
+  EXPECT_EQ(program.rfind("ab = β1·(0.003·Es)·d / (0.003·Es + fy) = 0.85 × ", 0), 0u) << program;
+  worked[8] = 35;
+  EXPECT_EQ(abLine(calculationSheet(inUnits(worked, UnitSystem::Si, kProgramProfile))),
+            "ab = β1·600·d / (600 + fy) = 0.8143 × 600 × 450 / (600 + 400) = 219.86 mm");
+}
+
 TEST(UsUnitsSheet, InputsAreShownInInchesSquareInchesAndPsi) {
   const CalculationSheet sheet = usSheet(test::siInputs(test::kMcCormacEx5_8.inputs));
   const SheetTable& table = *partTitled(sheet, "Inputs")->table;

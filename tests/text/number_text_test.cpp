@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, NumberReadingTest,
     testing::Values(ReadRow{"Whole", "400", NumberProblem::None, 400},
                     ReadRow{"BlanksAround", " \t250 ", NumberProblem::None, 250},
+                    ReadRow{"OneBlankBefore", " 7", NumberProblem::None, 7},
+                    ReadRow{"ThreeBlanksBeforeOneAfter", "   7 ", NumberProblem::None, 7},
                     ReadRow{"PlusSign", "+450", NumberProblem::None, 450},
                     ReadRow{"Negative", "-1e305", NumberProblem::None, -1e305},
                     ReadRow{"NegativeZeroKeepsItsSign", "-0", NumberProblem::None, -0.0},

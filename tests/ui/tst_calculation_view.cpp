@@ -840,6 +840,23 @@ class CalculationViewTest : public QObject, private test::TestFolder {
     for (const QString& piece : expected) {
       QVERIFY2(text.contains(piece), qPrintable(piece));
     }
+    // Each page's footer: the stamp, and its own number of all the pages.
+    const std::optional<QByteArray> info = run(pdfinfo_, {pdf});
+    QVERIFY(info);
+    int pages = 0;
+    for (const QString& line : QString::fromUtf8(*info).split(QLatin1Char('\n'))) {
+      if (line.startsWith(QStringLiteral("Pages:"))) {
+        pages = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+      }
+    }
+    QVERIFY(pages >= 2);
+    const QString stamp = QStringLiteral("tbeam " TBEAM_VERSION " · calculation sheet · ") +
+                          QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(text.count(stamp), pages);
+    for (int page = 0; page <= pages + 1; ++page) {
+      const QString number = QStringLiteral("page %1 of %2").arg(page).arg(pages);
+      QCOMPARE(text.count(number), page >= 1 && page <= pages ? 1 : 0);
+    }
   }
 
   // A PDF viewer's title bar and a document list show the title; the creator names us.
