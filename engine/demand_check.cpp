@@ -274,7 +274,14 @@ bool closeTensionControlled(Search& search, Bracket& bracket) {
   double widthTwoBefore = INFINITY, widthBefore = INFINITY;
   while (bracket.hi - bracket.lo > kRequiredSteelTolerance) {
     const double width = bracket.hi - bracket.lo;
+    if (search.exhausted()) {
+      search.failure = kReasonSearchTooLong;
+      return false;
+    }
     const double As = nextTrial(bracket, guides, width > widthTwoBefore / 2);
+    if (!(As > bracket.lo && As < bracket.hi)) {
+      break;  // no double between them: as close as the areas can be written
+    }
     widthTwoBefore = widthBefore;
     widthBefore = width;
     Trial trial = search.at(As);

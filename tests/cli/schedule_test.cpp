@@ -686,5 +686,16 @@ TEST(ScheduleCounts, AreNotMadeWithoutMoments) {
   EXPECT_EQ(out.report.ok + out.report.notOk, 0U);
 }
 
+// With fy = 1e-300 the steel required is searched among areas near 1e300, where the
+// midpoint of two of them can be one of them: the row must still be answered (it hung).
+TEST(ScheduleSteelRequired, EndsWhereTheAreasAreTooLargeToSplit) {
+  const Output out = schedule(
+      "mark,bf,hf,bw,h,cover,stirrup,bottom,top,fy,fc,Mu,MuNeg\n"
+      "B-26836,1533,125,255,813,40,10,\"2D32 + 2D25\",3D16,1e-300,41,660.3,120.31\n");
+  ASSERT_EQ(out.rows.size(), 2U);
+  EXPECT_EQ(out.at(1, "check"), "not-ok");
+  EXPECT_EQ(out.report.notOk, 1U);
+}
+
 }  // namespace
 }  // namespace tbeam
