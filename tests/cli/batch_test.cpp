@@ -699,18 +699,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonRow{"Blanks", " \t ", " is empty"}),
     test::RowName{});
 
-// Rows BatchChunk::kRows to a chunk: failures at lines 11 (chunk 1) and 141 (chunk 3).
+// Rows BatchChunk::kRows to a chunk (the rows are short enough for the chunk's bytes):
+// failures at line 11 (chunk 1) and in chunk 3, which is smaller and may finish first.
 TEST(BatchCounts, TheFirstFailureIsTheEarliestWhicheverChunkFinishesFirst) {
-  static_assert(BatchChunk::kRows == 64, "the lines below fall in chunks 1 and 3");
+  constexpr std::uint64_t kRows = 2 * BatchChunk::kRows + 100;
+  constexpr std::uint64_t kUnsolvedLine = 2 * BatchChunk::kRows + 41;
   std::string in = std::string(kHeader) + "\n";
-  for (int line = 2; line <= 250; ++line) {
-    in += line == 11    ? "400,100,200,30,200,450,982,400,fc?\n"
-          : line == 141 ? "400,100,200,0,3000,450,982,400,25\n"
-                        : std::string(kGood) + "\n";
+  for (std::uint64_t line = 2; line <= kRows + 1; ++line) {
+    in += line == 11              ? "400,100,200,30,200,450,982,400,fc?\n"
+          : line == kUnsolvedLine ? "400,100,200,0,3000,450,982,400,25\n"
+                                  : std::string(kGood) + "\n";
   }
   for (const unsigned workers : {1U, 2U, 8U}) {
     const BatchReport report = run(in, OutputFormat::Csv, workers).report;
-    EXPECT_EQ(report.rows, 249U);
+    EXPECT_EQ(report.rows, kRows);
     EXPECT_EQ(report.invalid, 1U);
     EXPECT_EQ(report.unsolved, 1U);
     EXPECT_EQ(report.firstFailedLine, 11U) << workers << " workers";
@@ -967,7 +969,8 @@ TEST(BatchLatency, RowsThatComeAtOnceGoInWholeChunks) {
     StringSource source(schedule, 100);  // small pieces, but never a wait
     CountingSink sink;
     runBatch(source, sink, {OutputFormat::Csv, false, workers});
-    EXPECT_EQ(sink.writes, 1 + 6400 / static_cast<int>(BatchChunk::kRows)) << workers;
+    constexpr int kChunks = (6400 + BatchChunk::kRows - 1) / BatchChunk::kRows;
+    EXPECT_EQ(sink.writes, 1 + kChunks) << workers;
   }
 }
 
