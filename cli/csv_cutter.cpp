@@ -116,6 +116,7 @@ void CsvCutter::start(CsvPiece& piece) {
   state_ = State::FieldStart;
   quote_.forget();
   cr_.forget();
+  quoteOrCr_ = unended_ = false;
 }
 
 void CsvCutter::scan(CsvPiece& piece, std::size_t most) {
@@ -154,6 +155,7 @@ std::size_t CsvCutter::scanPlain(CsvPiece& piece, std::size_t i, std::size_t mos
   if (stop == piece.bytes) {
     return stop;
   }
+  quoteOrCr_ = true;
   if (text[stop] == '\r') {
     state_ = State::AfterCr;
   } else {
@@ -211,6 +213,7 @@ void CsvCutter::endInput(CsvPiece& piece) {
   if (!error_ && recordsEnd_ < piece.bytes) {
     ++piece.count;
     recordsEnd_ = piece.bytes;
+    unended_ = true;
   }
 }
 
@@ -264,7 +267,7 @@ void CsvCutter::cut(CsvPiece& piece) {
   piece.bytes = recordsEnd_;
   bytesTaken_ += recordsEnd_;
   piece.bytesRead = bytesTaken_;
-  line_ += linesIn(piece.records());
+  line_ += quoteOrCr_ || unended_ ? linesIn(piece.records()) : piece.count;
 }
 
 }  // namespace tbeam

@@ -95,6 +95,9 @@ class CsvCutter {
   // The scan of the piece being filled.
   std::size_t scanned_ = 0;
   std::size_t recordsEnd_ = 0;  // after the piece's last whole record
+  // Whether a quote or a CR was met, or the last record has no line end: if neither, the
+  // piece's lines are its records.
+  bool quoteOrCr_ = false, unended_ = false;
   State state_ = State::FieldStart;
   NextByte quote_{'"'}, cr_{'\r'};
 };
