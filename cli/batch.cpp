@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "cli/batch_cutting.h"
 #include "cli/batch_header.h"
 #include "cli/batch_rows.h"
 #include "cli/byte_stream.h"
@@ -43,12 +45,14 @@ constexpr std::size_t kMostBytesInFlight = 1 << 21;
 // memory handed back and asked for again costs a page fault every 4 KiB.
 constexpr std::size_t kKeptTextBytes = 1 << 19;
 // An open chunk's first record has not been read yet.
-constexpr Clock::time_point kNotYet = Clock::time_point::max();
+constexpr Clock::time_point kNotYet = CuttingThread::kNotYet;
+// While pieces are being cut, how often the chunks done are written.
+constexpr std::chrono::milliseconds kWritePoll{2};
 // When the input pauses, the rows read so far are solved and written once it has been
 // quiet this long, or at the latest once the oldest of them has waited kLongestWait.
 // Rows that come faster than that fill their chunks as before.
-constexpr std::chrono::milliseconds kQuietInput{10};
-constexpr std::chrono::milliseconds kLongestWait{50};
+constexpr std::chrono::milliseconds kQuietInput = CuttingThread::kQuietInput;
+constexpr std::chrono::milliseconds kLongestWait = CuttingThread::kLongestWait;
 
 // Everything after the header: cutting the input into chunks on this thread, reading and
 // solving them on the workers, writing them in order on this thread again.
@@ -64,6 +68,7 @@ class Batch {
   using Pipeline = OrderedPipeline<BatchChunk>;
 
   void readAll();
+  void readCutAhead();
   BatchChunk* openChunk();
   void handOn();
   bool beforeRead();
@@ -98,7 +103,11 @@ void Batch::run(const HeaderLayout& layout, const BatchOptions& options,
                     [&](BatchChunk& chunk) { return write(chunk); });
   pipeline_ = &pipeline;
   try {
-    readAll();
+    if (pipeline.workers() > 0) {
+      readCutAhead();
+    } else {
+      readAll();
+    }
   } catch (const std::bad_alloc&) {
     report.end = BatchEnd::OutOfMemory;
     report.message = "out of memory";  // short enough to need no memory of its own
@@ -129,6 +138,48 @@ void Batch::readAll() {
     }
     if (stop == CsvCutter::Stop::Asked) {
       pipeline_->drain();
+    }
+  }
+  pipeline_->drain();
+}
+
+// As readAll, with the input cut on a thread of its own, so that this one only hands the
+// pieces on and writes; it falls back on readAll when no thread can be started. While it
+// waits for a piece, it writes the chunks that are done.
+void Batch::readCutAhead() {
+  std::optional<CuttingThread> cutting;
+  try {
+    cutting.emplace(cutter_, kChunkBytes, BatchChunk::kRows);
+  } catch (const std::system_error&) {
+    readAll();
+    return;
+  }
+  for (;;) {
+    CuttingThread::Piece* piece =
+        cutting->next(pipeline_->oldest() != nullptr ? std::optional(kWritePoll) : std::nullopt);
+    if (piece == nullptr) {
+      if (!pipeline_->writeDone()) {
+        break;
+      }
+      continue;
+    }
+    BatchChunk* chunk = openChunk();
+    if (chunk == nullptr) {
+      break;  // a write failed
+    }
+    std::swap(chunk->piece, piece->piece);
+    chunk->firstRead = piece->firstRead;
+    const CsvCutter::Stop stop = piece->stop;
+    cutting->done();
+    if (chunk->piece.count > 0) {
+      handOn();
+    }
+    if (stop == CsvCutter::Stop::End) {
+      break;
+    }
+    if (stop == CsvCutter::Stop::Asked) {
+      pipeline_->drain();
+      cutting->resume();
     }
   }
   pipeline_->drain();

@@ -84,7 +84,7 @@ CsvCutter::Stop CsvCutter::fill(CsvPiece& piece, std::size_t bytes, std::size_t 
       cut(piece);
       return Stop::End;
     }
-    if (beforeRead && beforeRead() && piece.count > 0) {
+    if (beforeRead && beforeRead()) {
       cut(piece);
       return Stop::Asked;
     }

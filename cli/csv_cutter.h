@@ -43,7 +43,7 @@ class CsvCutter {
 
   enum class Stop {
     Full,   // at the bytes or the records asked for
-    Asked,  // before a read, when beforeRead asked for the records so far
+    Asked,  // before a read, when beforeRead asked for the records so far (there may be none)
     End,    // at the input's end, or where reading failed (error())
   };
 
@@ -52,7 +52,8 @@ class CsvCutter {
 
   // Fills piece with the next records, until it holds at least bytes of them or records of
   // them, or the input ends. beforeRead is called before each read from the source, which
-  // may wait for input; when it returns true and the piece holds a record, the piece ends.
+  // may wait for input; when it returns true, the piece ends there, with the records it
+  // holds, if any.
   Stop fill(CsvPiece& piece, std::size_t bytes, std::size_t records,
             const std::function<bool()>& beforeRead);
 

@@ -240,25 +240,23 @@ TEST(CsvCutter, AReadErrorKeepsTheRecordsBeforeItAndDropsTheOneItCutShort) {
   EXPECT_EQ(cut.error, std::make_error_code(std::errc::io_error));
 }
 
-TEST(CsvCutter, EndsAPieceBeforeAReadWhenAskedIfItHoldsARecord) {
+TEST(CsvCutter, EndsAPieceBeforeAReadWhenAskedWithTheRecordsItHolds) {
   StringSource source("h\na\nb\nc", 2);
   CsvReader header(source);
   CsvRecord record;
   header.next(record);
   CsvCutter cutter(header);
   CsvPiece piece;
-  int asked = 0;
-  const auto always = [&] {
-    ++asked;
-    return true;
-  };
-  EXPECT_EQ(cutter.fill(piece, 1 << 16, 1024, always), CsvCutter::Stop::Asked);
+  const auto withARecord = [&] { return piece.count > 0; };
+  EXPECT_EQ(cutter.fill(piece, 1 << 16, 1024, withARecord), CsvCutter::Stop::Asked);
   EXPECT_EQ(piece.records(), "a\n");
-  EXPECT_EQ(cutter.fill(piece, 1 << 16, 1024, always), CsvCutter::Stop::Asked);
+  EXPECT_EQ(cutter.fill(piece, 1 << 16, 1024, [] { return true; }), CsvCutter::Stop::Asked);
+  EXPECT_EQ(piece.count, 0U);
+  EXPECT_EQ(cutter.fill(piece, 1 << 16, 1024, withARecord), CsvCutter::Stop::Asked);
   EXPECT_EQ(piece.records(), "b\n");
-  EXPECT_EQ(cutter.fill(piece, 1 << 16, 1024, always), CsvCutter::Stop::End);
+  EXPECT_EQ(piece.firstLine, 3U);
+  EXPECT_EQ(cutter.fill(piece, 1 << 16, 1024, withARecord), CsvCutter::Stop::End);
   EXPECT_EQ(piece.records(), "c");
-  EXPECT_GT(asked, 2);
 }
 
 }  // namespace
