@@ -317,9 +317,10 @@ int main(int argc, char** argv) {
   const double oneThread = batchThroughPipes(csv, one);
   const double allThreads = batchThroughPipes(csv, all);
   const double json = batchThroughPipes(csv, {tbeam::OutputFormat::JsonLines, false, 0});
-  double loaded = 0;
+  double loaded = 0, loadedOne = 0;
   {
     const Load busy(cores);
+    loadedOne = batchThroughPipes(csv, one);
     loaded = batchThroughPipes(csv, all);
   }
 
@@ -347,8 +348,10 @@ int main(int argc, char** argv) {
            " of the floor"},
       {"batch, " + std::to_string(workers) + " workers, JSON Lines", n / json,
        fixed(floor / json) + " of the CSV floor"},
+      {"batch, one thread, cores all busy", n / loadedOne,
+       fixed(oneThread / loadedOne) + " of its rate on idle cores"},
       {"batch, " + std::to_string(workers) + " workers, cores all busy", n / loaded,
-       fixed(oneThread / loaded) + "x one thread"},
+       fixed(loadedOne / loaded) + "x one thread on busy cores"},
       {"schedule, AsRequired, one thread", b / designOne, ""},
       {"schedule, AsRequired, " + std::to_string(workers) + " workers", b / designAll,
        fixed(designOne / designAll) + "x one thread, " + fixed(scheduleFloor / designAll) +
