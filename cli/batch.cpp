@@ -178,7 +178,9 @@ void Batch::readCutAhead() {
       break;
     }
     if (stop == CsvCutter::Stop::Asked) {
-      pipeline_->drain();
+      if (!pipeline_->drain()) {
+        break;  // a write failed: no more input is waited for
+      }
       cutting->resume();
     }
   }

@@ -5,6 +5,13 @@
 
 namespace tbeam {
 
+namespace {
+
+// How often a wait for input looks whether the cutting is to stop.
+constexpr std::chrono::milliseconds kStopPoll{10};
+
+}  // namespace
+
 CuttingThread::CuttingThread(CsvCutter& cutter, std::size_t bytes, std::size_t records)
     : cutter_(cutter), bytes_(bytes), records_(records), thread_([this] { run(); }) {}
 
@@ -93,12 +100,19 @@ void CuttingThread::cutAll() {
 }
 
 // The cutter is about to read, which may wait for input: rows read are handed on once the
-// input has been quiet a while.
+// input has been quiet a while, and a stop is seen within kStopPoll while none comes.
 bool CuttingThread::beforeRead(Piece& piece) {
   if (stopping()) {
     return true;
   }
   if (piece.piece.count == 0) {
+    // Nothing waits: wait for input as long as it takes, but never in a read, which could
+    // not be stopped.
+    while (!cutter_.source().waitForInput(kStopPoll)) {
+      if (stopping()) {
+        return true;
+      }
+    }
     return false;
   }
   if (piece.firstRead == kNotYet) {

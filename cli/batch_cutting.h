@@ -20,8 +20,8 @@ class CuttingThread {
   // A piece's first record has not been read yet.
   static constexpr Clock::time_point kNotYet = Clock::time_point::max();
   // When a piece holds rows and the input pauses this long, the piece is handed on; it is
-  // at the latest once its first row has waited kLongestWait. With no rows read, a read
-  // waits as long as the input takes.
+  // at the latest once its first row has waited kLongestWait. With no rows read, the
+  // input is waited for as long as it takes.
   static constexpr std::chrono::milliseconds kQuietInput{10};
   static constexpr std::chrono::milliseconds kLongestWait{50};
 
@@ -35,7 +35,7 @@ class CuttingThread {
   CuttingThread(CsvCutter& cutter, std::size_t bytes, std::size_t records);
   CuttingThread(const CuttingThread&) = delete;
   CuttingThread& operator=(const CuttingThread&) = delete;
-  // Stops cutting, once a read under way has returned.
+  // Stops cutting, within a hundredth of a second or so even when no input comes.
   ~CuttingThread();
 
   // The next piece, once it is cut; nullptr when none came within wait (without one, it
