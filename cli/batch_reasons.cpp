@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/fixed_text.h"
 #include "text/number_text.h"
 #include "text/text_join.h"
 
@@ -54,6 +55,34 @@ std::string recordProblem(const CsvRecord& record) {
       break;
   }
   return {};
+}
+
+namespace {
+
+std::string_view withoutBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::string checkTallyText(const CheckTally& tally) {
+  std::string worst;
+  if (tally.worstUtilisation) {
+    const std::string_view mark = withoutBlanks(tally.worstMark);
+    worst = joined({" (worst utilisation ", fixedText(*tally.worstUtilisation, 2), " at ",
+                    mark.empty() ? linePrefix(tally.worstLine) : shown(mark), ")"});
+  }
+  std::string summary = joined({decimalText(tally.rows), tally.rows == 1 ? " beam: " : " beams: ",
+                                decimalText(tally.ok), " OK, ", decimalText(tally.notOk), " NOT OK",
+                                worst, ", ", decimalText(tally.invalid), " invalid"});
+  if (tally.unsolved > 0) {
+    summary += joined({", ", decimalText(tally.unsolved), " without convergence"});
+  }
+  return summary;
 }
 
 }  // namespace tbeam

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,18 @@ std::string columnPrefix(std::uint64_t line, std::size_t column);  // "line 12, 
 // What is wrong with the record as read ("line 4: row longer than 1048576 bytes"); empty
 // when nothing is.
 std::string recordProblem(const CsvRecord& record);
+
+// What a schedule checked against its moments came to, for its summary line.
+struct CheckTally {
+  std::uint64_t rows = 0, ok = 0, notOk = 0, invalid = 0, unsolved = 0;
+  std::optional<double> worstUtilisation;
+  std::uint64_t worstLine = 0;
+  std::string_view worstMark;  // blanks around it are not shown
+};
+
+// "212 beams: 209 OK, 3 NOT OK (worst utilisation 1.07 at B-14), 0 invalid", with ", 2
+// without convergence" where some were not solved; the line of the worst where it has no
+// mark.
+std::string checkTallyText(const CheckTally& tally);
 
 }  // namespace tbeam

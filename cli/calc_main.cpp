@@ -31,7 +31,6 @@
 #include "engine/section_analysis.h"
 #include "engine/unit_factors.h"
 #include "report/calculation.h"
-#include "text/fixed_text.h"
 #include "text/number_text.h"
 #include "text/text_join.h"
 #include "text/units.h"
@@ -191,26 +190,11 @@ std::string firstFailure(const BatchReport& report) {
   return joined({"line ", decimalText(report.firstFailedLine), ": ", report.firstFailedReason});
 }
 
-// "212 beams: 209 OK, 3 NOT OK (worst utilisation 1.07 at B-14), 0 invalid".
+// The tally's line, and the first row not solved where there is one.
 std::string checkSummary(const BatchReport& report) {
-  std::string worst;
-  if (report.worstUtilisation) {
-    const std::size_t first = report.worstMark.find_first_not_of(" \t");
-    const std::string_view mark =
-        first == std::string::npos
-            ? std::string_view()
-            : std::string_view(report.worstMark)
-                  .substr(first, report.worstMark.find_last_not_of(" \t") - first + 1);
-    worst = joined({" (worst utilisation ", fixedText(*report.worstUtilisation, 2), " at ",
-                    mark.empty() ? joined({"line ", decimalText(report.worstLine)}) : shown(mark),
-                    ")"});
-  }
-  std::string summary = joined({decimalText(report.rows), report.rows == 1 ? " beam: " : " beams: ",
-                                decimalText(report.ok), " OK, ", decimalText(report.notOk),
-                                " NOT OK", worst, ", ", decimalText(report.invalid), " invalid"});
-  if (report.unsolved > 0) {
-    summary += joined({", ", decimalText(report.unsolved), " without convergence"});
-  }
+  std::string summary =
+      checkTallyText({report.rows, report.ok, report.notOk, report.invalid, report.unsolved,
+                      report.worstUtilisation, report.worstLine, report.worstMark});
   if (report.solved != report.rows) {
     summary += joined({"; first not solved: ", firstFailure(report)});
   }

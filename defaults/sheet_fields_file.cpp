@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <exception>
 #include <new>
 #include <system_error>
 #include <utility>
+
+#include "text/number_text.h"
 
 namespace tbeam {
 
@@ -357,6 +360,61 @@ SheetFields SheetFields::fromFileText(std::string_view text) {
 
 bool SheetFields::operator==(const SheetFields& other) const {
   return fileText() == other.fileText();
+}
+
+// --- The view's choices
+
+namespace {
+
+constexpr std::string_view kProgramRules = "program";
+constexpr std::string_view kCodeRules = "aci318-19";
+constexpr std::string_view kCodeRulesUs = "aci318-19-us";  // read as the code too
+
+}  // namespace
+
+std::string momentEntryText(const MomentEntry& moment) {
+  std::array<char, kNumberTextCapacity> number{};
+  std::string text(number.data(), writeNumber(number.data(), moment.value));
+  text += ' ';
+  text += unitName(moment.unit);
+  return text;
+}
+
+std::optional<MomentEntry> readMomentEntry(std::string_view text) {
+  text = trimmed(text);
+  const std::size_t blank = text.find_last_of(" \t");
+  if (blank == std::string_view::npos) {
+    return std::nullopt;  // a number alone could be in either system's unit
+  }
+  const NumberRead read = readNumber(text.substr(0, blank));
+  const std::optional<Unit> unit = findUnit(text.substr(blank + 1));
+  if (read.problem != NumberProblem::None || !(read.value >= 0) || !unit ||
+      dimensionOf(*unit) != Dimension::Moment) {
+    return std::nullopt;
+  }
+  return MomentEntry{read.value, *unit};
+}
+
+SheetChoices sheetChoicesOf(const SheetFields& fields) {
+  SheetChoices choices;
+  if (const auto units = fields.text(sheet_keys::kUnits)) {
+    choices.units = findUnitSystem(*units).value_or(UnitSystem::Si);
+  }
+  const std::optional<std::string> rules = fields.text(sheet_keys::kProfile);
+  if (rules == kCodeRules || rules == kCodeRulesUs) {
+    choices.rules = RulesChoice::Code;
+  }
+  if (const auto moment = fields.text(sheet_keys::kMu)) {
+    choices.Mu = readMomentEntry(*moment);
+  }
+  return choices;
+}
+
+void setSheetChoices(SheetFields& fields, const SheetChoices& choices) {
+  fields.setText(sheet_keys::kUnits, choices.units == UnitSystem::UsCustomary ? "us" : "si");
+  fields.setText(sheet_keys::kProfile,
+                 choices.rules == RulesChoice::Code ? kCodeRules : kProgramRules);
+  fields.setText(sheet_keys::kMu, choices.Mu ? momentEntryText(*choices.Mu) : std::string());
 }
 
 fs::path sheetFieldsFileBeside(const fs::path& defaultsFile) {

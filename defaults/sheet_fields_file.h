@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "defaults/defaults_file.h"
+#include "text/units.h"
 
 // The sheet's side file: what the calculation sheet and its view keep beside the defaults
 // file, which stays exactly as the window writes it. Plain UTF-8 text, one "key = value" a
@@ -45,6 +46,12 @@ inline constexpr std::string_view kRevision = "revision";
 inline constexpr std::string_view kViewSize = "view_size";
 inline constexpr std::string_view kViewPanes = "view_panes";
 inline constexpr std::string_view kViewTitleBlock = "view_title_block";
+// The calculation view's choices (SheetChoices below): the units it shows ("si" or "us"), the
+// rules it solves by ("program" or "aci318-19") and the factored sagging moment it checks,
+// as typed with its unit ("550 kip-ft"; empty for none).
+inline constexpr std::string_view kUnits = "units";
+inline constexpr std::string_view kProfile = "profile";
+inline constexpr std::string_view kMu = "mu";
 }  // namespace sheet_keys
 
 class SheetFields {
@@ -80,6 +87,34 @@ class SheetFields {
 
   std::vector<Line> lines_;
 };
+
+// The rules a sheet is solved by: the program's own, or the code's (ACI 318-19, in the edition
+// of the sheet's units).
+enum class RulesChoice { Program, Code };
+
+// A moment as the user typed it, in the unit it was typed in: 550 kip-ft.
+struct MomentEntry {
+  double value = 0;
+  Unit unit = Unit::KilonewtonMetre;
+  bool operator==(const MomentEntry& other) const = default;
+};
+
+// What the reader of a sheet chose of it, beside the title block. A file without these keys,
+// or with a value that does not read (an unknown name, a moment that is not a finite number
+// of at least 0 followed by a moment's unit), gives SI, the program's rules and no moment.
+struct SheetChoices {
+  UnitSystem units = UnitSystem::Si;
+  RulesChoice rules = RulesChoice::Program;
+  std::optional<MomentEntry> Mu;
+  bool operator==(const SheetChoices& other) const = default;
+};
+
+SheetChoices sheetChoicesOf(const SheetFields& fields);
+void setSheetChoices(SheetFields& fields, const SheetChoices& choices);
+
+// "550 kip-ft", as the side file writes a moment; and back, nothing where it does not read.
+std::string momentEntryText(const MomentEntry& moment);
+std::optional<MomentEntry> readMomentEntry(std::string_view text);
 
 // The side file beside defaultsFile: "default.sheet.txt" beside "default.txt".
 std::filesystem::path sheetFieldsFileBeside(const std::filesystem::path& defaultsFile);

@@ -2,11 +2,13 @@
 
 namespace tbeam {
 
-Calculation calculationOf(const SectionRecord& solved, const SolveResult& result) {
+Calculation calculationOf(const SectionRecord& solved, const SolveResult& result,
+                          std::optional<double> dt) {
   Calculation calculation;
   calculation.section = solved;
   calculation.result = result;
-  calculation.analysis = analyseSection(solved, result);
+  calculation.analysis = analyseSection(solved, result, dt);
+  calculation.dt = dt;
   return calculation;
 }
 
@@ -14,8 +16,10 @@ MomentCheck demandCheck(const Calculation& calculation, double Mu) {
   DemandScratch scratch;
   Demands demands;
   demands.Mu = Mu;
+  BeamDepths depths;
+  depths.dt = calculation.dt;
   const BeamCheck beam =
-      checkBeam(calculation.section, {}, demands, scratch, *calculation.analysis.profile);
+      checkBeam(calculation.section, depths, demands, scratch, *calculation.analysis.profile);
   return *beam.sagging;
 }
 
@@ -23,11 +27,11 @@ Calculation calculationFor(const SectionRecord& solved, const SolveResult& resul
                            const CalculationChoices& choices) {
   Calculation calculation;
   if (choices.profile->id == result.profile->id) {
-    calculation = calculationOf(solved, result);
+    calculation = calculationOf(solved, result, choices.dt);
   } else {
     SectionRecord again = solved;
     const SolveResult byChoice = solveSection(again, *choices.profile);
-    calculation = calculationOf(again, byChoice);
+    calculation = calculationOf(again, byChoice, choices.dt);
   }
   calculation.units = choices.units;
   if (choices.Mu) {

@@ -29,10 +29,13 @@ struct Calculation {
   // The sagging moment Mu checked with the section's profile, As required searched; empty
   // where no moment was given.
   std::optional<MomentCheck> demand = std::nullopt;
+  // The deepest layer of the tension bars, where bars lie in layers: εt is taken there.
+  std::optional<double> dt = std::nullopt;
 };
 
-// Analyses a solved record; result is what solveSection returned for it.
-Calculation calculationOf(const SectionRecord& solved, const SolveResult& result);
+// Analyses a solved record; result is what solveSection returned for it, dt as above.
+Calculation calculationOf(const SectionRecord& solved, const SolveResult& result,
+                          std::optional<double> dt = std::nullopt);
 
 // What a reader chooses of a calculation: the units it is written in, the profile it is
 // solved with, and the factored moment it is checked against.
@@ -40,6 +43,7 @@ struct CalculationChoices {
   UnitSystem units = UnitSystem::Si;
   const CodeProfile* profile = &kProgramProfile;
   std::optional<double> Mu;  // sagging, kN-m
+  std::optional<double> dt;  // the deepest layer of the tension bars, mm, where known
 };
 
 // Solves the nine inputs of s with the chosen profile, analyses them and checks the moment.

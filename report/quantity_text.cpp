@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/unit_factors.h"
 #include "report/substitution.h"
@@ -16,6 +17,8 @@ constexpr int kHundredths = 2;
 constexpr int kThousandths = 3;
 constexpr int kUsLengthInputDecimals = 4;  // a sixteenth of an inch is 0.0625
 constexpr int kUsStrengthInputDecimals = 2;
+constexpr int kSiLongInputDecimals = 4;
+constexpr double kSiInputCloseness = 1e-6;
 
 const QuantityWriter kSi;
 
@@ -32,7 +35,16 @@ int QuantityWriter::inputDecimals(Quantity quantity) const {
 
 std::string QuantityWriter::inputNumber(double si, Quantity quantity) const {
   if (units_ == UnitSystem::Si) {
-    return numberToBoxText(si);
+    // As typed; a depth or an area worked out from bars (d = 431.913431269675) to four
+    // decimals, which keep its first seven digits. Moments and strengths stay as typed.
+    std::string typed = numberToBoxText(si);
+    if (quantity != Quantity::Length && quantity != Quantity::Area) {
+      return typed;
+    }
+    std::string fourDecimals = trimmedText(si, kSiLongInputDecimals);
+    const double printed = printedNumber(fourDecimals);
+    const bool close = std::fabs(printed - si) <= kSiInputCloseness * std::fabs(si);
+    return close && fourDecimals.size() < typed.size() ? fourDecimals : typed;
   }
   return trimmedText(shown(si, quantity), inputDecimals(quantity));
 }

@@ -25,7 +25,8 @@ class QuantityWriter {
   // inches and square inches (a hundredth of an inch is a quarter of a millimetre).
   int decimals(Quantity quantity) const;
 
-  // An input as the sheet shows it: in SI as its box shows it (400, 27.5, 750.125); in US
+  // An input as the sheet shows it: in SI as its box shows it (400, 27.5, 750.125; a length
+  // or an area of many digits, as bars give them, to four decimals); in US
   // units converted, with up to four decimals (lengths, areas) or two (psi).
   std::string inputNumber(double si, Quantity quantity) const;
   std::string inputText(double si, Quantity quantity) const;  // 400 MPa, 23.5 in

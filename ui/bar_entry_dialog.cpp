@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "report/quantity_text.h"
 #include "text/bar_designation.h"
 #include "text/box_text.h"
 
@@ -29,8 +30,12 @@ QString qText(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void openBarEntry(QLineEdit* box) {
-  auto* dialog = new BarEntryDialog(box->accessibleName(), box->window());
+BarSizeTable barTable(UnitSystem units) {
+  return units == UnitSystem::UsCustomary ? BarSizeTable::InchPound : BarSizeTable::Metric;
+}
+
+void openBarEntry(QLineEdit* box, UnitSystem units) {
+  auto* dialog = new BarEntryDialog(box->accessibleName(), units, box->window());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   if (box->text() == box->property(kBarsTextProperty).toString()) {
     dialog->setDesignation(box->property(kBarsProperty).toString());
@@ -49,7 +54,8 @@ void openBarEntry(QLineEdit* box) {
 
 }  // namespace
 
-BarEntryDialog::BarEntryDialog(const QString& quantity, QWidget* parent) : QDialog(parent) {
+BarEntryDialog::BarEntryDialog(const QString& quantity, UnitSystem units, QWidget* parent)
+    : QDialog(parent), units_(units) {
   setObjectName(QStringLiteral("barEntry"));
   setWindowTitle(QStringLiteral("Enter bars for %1").arg(quantity));
   createControls(quantity);
@@ -77,7 +83,10 @@ void BarEntryDialog::createControls(const QString& quantity) {
   auto* hint = new QLabel(QStringLiteral("Groups joined by +, layers separated by /, the first "
                                          "nearest the face: 4D25, 3#8, 4D25 + 2D20 / 2D16. "
                                          "D, T, H, \u00D8 and \u03C6 take a diameter in mm; # an "
-                                         "ASTM bar size."),
+                                         "ASTM bar size%1.")
+                              .arg(units_ == UnitSystem::UsCustomary
+                                       ? QStringLiteral(", with its area in in\u00B2 (A615)")
+                                       : QString()),
                           this);
   hint->setObjectName(QStringLiteral("hint"));
   hint->setWordWrap(true);
@@ -119,10 +128,15 @@ void BarEntryDialog::showArea() {
     area_->clear();
     layers_->clear();
   } else {
-    const BarDesignationRead read = readBarDesignation(bars_->text().toStdString());
+    const BarDesignationRead read =
+        readBarDesignation(bars_->text().toStdString(), barTable(units_));
     if (read.problem == BarProblem::None) {
       areaMm2_ = read.designation.totalArea;
-      area_->setText(qText(barAreaText(*areaMm2_)));
+      // The box is in SI whatever the view's units: the mm² it takes come last.
+      const std::string mm2 = barAreaText(*areaMm2_);
+      area_->setText(units_ == UnitSystem::Si
+                         ? qText(mm2)
+                         : qText(QuantityWriter(units_).areaText(*areaMm2_) + " = " + mm2));
       layers_->setText(qText(barLayersText(read.designation)));
     } else {
       area_->setText(qText(read.message));
@@ -132,10 +146,10 @@ void BarEntryDialog::showArea() {
   put_->setEnabled(areaMm2_.has_value());
 }
 
-void addBarEntry(QMenu& menu, QLineEdit* box) {
+void addBarEntry(QMenu& menu, QLineEdit* box, UnitSystem units) {
   QAction* action = menu.addAction(QStringLiteral("Enter bars\u2026"));
   action->setObjectName(QStringLiteral("enterBars"));
-  QObject::connect(action, &QAction::triggered, box, [box] { openBarEntry(box); });
+  QObject::connect(action, &QAction::triggered, box, [box, units] { openBarEntry(box, units); });
 }
 
 }  // namespace tbeam

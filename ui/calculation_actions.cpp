@@ -18,6 +18,7 @@
 #include "report/quantity_text.h"
 #include "report/result_summary.h"
 #include "ui/calculation_view.h"
+#include "ui/sheet_choices.h"
 #include "ui/view_placement.h"
 
 namespace tbeam {
@@ -150,7 +151,7 @@ void CalculationActions::createActions() {
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   saveAction_ = windowAction(window_, "saveCalculationSheet",
                              QStringLiteral("Save calculation sheet as PDF…"), QKeySequence::Save);
-  connect(recomputeAction_, &QAction::triggered, this, &CalculationActions::recomputeRequested);
+  connect(recomputeAction_, &QAction::triggered, this, &CalculationActions::recompute);
   connect(showAction_, &QAction::triggered, this, &CalculationActions::showView);
   connect(copyAction_, &QAction::triggered, this, &CalculationActions::copyFromWindow);
   connect(saveAction_, &QAction::triggered, this, &CalculationActions::saveFromWindow);
@@ -173,6 +174,11 @@ void CalculationActions::loadSheetFields() {
   sideFields_ = loaded.fields;
   setTitleBlock(titleBlockOf(sideFields_));
   titleBlockEdited_ = false;
+  choices_ = sheetChoicesOf(sideFields_);
+  if (view_) {
+    view_->setChoices(choices_);
+  }
+  showCalculation();
   if (const auto size = sideFields_.numbers(keys::kViewSize); size && size->size() == 2) {
     viewSize_ = QSize((*size)[0], (*size)[1]);
   }
@@ -183,26 +189,64 @@ void CalculationActions::loadSheetFields() {
 }
 
 void CalculationActions::resultShown(const SectionRecord& solved, const SolveResult& result) {
-  const TitleBlock title = calculation_.title;
-  calculation_ = calculationOf(solved, result);
-  calculation_.title = title;
+  solved_ = solved;
+  result_ = result;
+  computed_ = true;
   stale_ = false;
   changes_.clear();
   toolTipLines_.clear();
   if (result.status == SolveStatus::Solved) {  // else the window says itself why not
-    const std::string summary = resultSummary(calculationSheet(calculation_));
+    // The window's result: the program's rules in SI, whatever the sheet's choices.
+    const std::string summary = resultSummary(calculationSheet(calculationOf(solved, result)));
     toolTipLines_ = qText(summary).split(QLatin1Char('\n'));
   }
   copyAction_->setEnabled(true);
   saveAction_->setEnabled(true);
+  showCalculation();
+}
+
+// The window's computation with the choices, to the view.
+void CalculationActions::showCalculation() {
+  if (!computed_) {
+    return;
+  }
+  const TitleBlock title = calculation_.title;
+  calculation_ = calculationFor(solved_, result_, calculationChoices(choices_));
+  calculation_.title = title;
   if (view_) {
     view_->setCalculation(calculation_);
+    view_->setStale(stale_, changes_);
   }
+}
+
+void CalculationActions::setChoices(const SheetChoices& choices) {
+  if (view_ && !(view_->choices() == choices)) {
+    view_->setChoices(choices);
+  }
+  if (choices == choices_) {
+    return;
+  }
+  choices_ = choices;
+  showCalculation();
+  SheetFields fields = sideFields_;
+  setSheetChoices(fields, choices_);
+  if (!(fields == sideFields_) || !sideFileExists_) {
+    writeSideFile(fields, QStringLiteral("The units, profile and Mu are not kept"),
+                  QStringLiteral("The units, profile and Mu were not saved"));
+  }
+}
+
+// A Mu typed in the view and not yet applied goes into the computation too.
+void CalculationActions::recompute() {
+  if (view_) {
+    view_->applyTypedMoment();
+  }
+  Q_EMIT recomputeRequested();
 }
 
 void CalculationActions::inputsChanged(const SectionRecord& current) {
   // An edit back to the computed value makes the result current again.
-  changes_ = inputChanges(calculation_.section, current);
+  changes_ = inputChanges(solved_, current);
   stale_ = !changes_.isEmpty();
   if (view_) {
     view_->setStale(stale_, changes_);
@@ -245,10 +289,12 @@ CalculationView* CalculationActions::makeView() {
   view->setAttribute(Qt::WA_QuitOnClose, false);
   view->setTitleBlock(calculation_.title);
   view->setTitleBlockShown(viewTitleBlockShown_);
+  view->setChoices(choices_);
   view->setCalculation(calculation_);
   view->setStale(stale_, changes_);
   connect(view, &CalculationView::recomputeRequested, this,
           &CalculationActions::recomputeRequested);
+  connect(view, &CalculationView::choicesEdited, this, &CalculationActions::setChoices);
   connect(view, &CalculationView::titleBlockEdited, this, &CalculationActions::setTitleBlock);
   connect(view, &CalculationView::titleBlockEditingFinished, this,
           &CalculationActions::saveTitleBlock);
@@ -292,7 +338,8 @@ void CalculationActions::keepViewState() {
   fields.setNumbers(keys::kViewPanes, {viewPanes_.value(0), viewPanes_.value(1)});
   fields.setText(keys::kViewTitleBlock, viewTitleBlockShown_ ? "shown" : "hidden");
   if (!(fields == sideFields_)) {
-    writeSideFile(fields);
+    writeSideFile(fields, QStringLiteral("The view's size is not kept"),
+                  QStringLiteral("The view's size was not saved"));
   }
 }
 
@@ -304,25 +351,27 @@ void CalculationActions::saveTitleBlock() {
   SheetFields fields = sideFields_;
   tbeam::setTitleBlock(fields, calculation_.title);
   if (!(fields == sideFields_) || !sideFileExists_) {
-    writeSideFile(fields);
+    writeSideFile(fields, QStringLiteral("The title block is not kept"),
+                  QStringLiteral("The title block was not saved"));
   }
 }
 
-bool CalculationActions::writeSideFile(const SheetFields& fields) {
+// notKept and notSaved say what of the user's was not: "The title block is not kept".
+bool CalculationActions::writeSideFile(const SheetFields& fields, const QString& notKept,
+                                       const QString& notSaved) {
   const QString name = QString::fromStdString(sideFile_.filename().string());
   if (!sideFileLoaded_) {
     if (view_) {
-      view_->showNotice(QStringLiteral("The title block is not kept: %1.")
-                            .arg(sideFileProblem_.isEmpty() ? name + QStringLiteral(" is not used")
-                                                            : sideFileProblem_));
+      view_->showNotice(QStringLiteral("%1: %2.").arg(
+          notKept,
+          sideFileProblem_.isEmpty() ? name + QStringLiteral(" is not used") : sideFileProblem_));
     }
     return false;
   }
   const SaveResult saved = saveSheetFields(fields, sideFile_);
   if (!saved.ok) {
     if (view_) {
-      view_->showNotice(
-          QStringLiteral("The title block was not saved: %1.").arg(qText(saved.message)));
+      view_->showNotice(QStringLiteral("%1: %2.").arg(notSaved, qText(saved.message)));
     }
     return false;
   }
@@ -332,6 +381,9 @@ bool CalculationActions::writeSideFile(const SheetFields& fields) {
 }
 
 SheetStamp CalculationActions::stamp() const {
+  if (view_) {  // which knows of a Mu typed in it too
+    return sheetStampFor(view_->isStale(), view_->changes());
+  }
   return sheetStampFor(stale_, changes_);
 }
 

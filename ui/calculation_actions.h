@@ -26,7 +26,9 @@ class CalculationView;
 // result it shows and of every edit; it keeps the computation as it was, so the view, the
 // sheet and the copy describe the shown result even after the boxes have changed, and says
 // then that they are out of date. It also keeps the sheet's side file beside the defaults
-// file: the title block and the view's size.
+// file: the title block, the view's choices of units, rules and Mu, and the view's size.
+// The sheet, its copy and its PDF follow those choices; the window's result and its tooltip
+// stay the program's, in SI.
 class CalculationActions : public QObject {
   Q_OBJECT
 
@@ -68,6 +70,11 @@ class CalculationActions : public QObject {
   const TitleBlock& titleBlock() const { return calculation_.title; }
   void setTitleBlock(const TitleBlock& title);
 
+  // The units, the rules and Mu of the sheet, as applied in the view or read from the side
+  // file; setting them computes the shown calculation again with them and keeps them.
+  const SheetChoices& choices() const { return choices_; }
+  void setChoices(const SheetChoices& choices);
+
   // Opens the view beside the window, or brings it to the front, with the keyboard focus in
   // it.
   void showView();
@@ -86,7 +93,9 @@ class CalculationActions : public QObject {
   void placeView();
   void keepViewState();
   void saveTitleBlock();
-  bool writeSideFile(const SheetFields& fields);
+  void recompute();
+  void showCalculation();
+  bool writeSideFile(const SheetFields& fields, const QString& notKept, const QString& notSaved);
   void copyFromWindow();
   void saveFromWindow();
   SheetStamp stamp() const;
@@ -94,6 +103,12 @@ class CalculationActions : public QObject {
   QWidget* window_;
   std::filesystem::path defaultsFile_;
   std::filesystem::path sideFile_;
+  // The window's computation, as the program's rules solved it; and the calculation shown,
+  // solved again where the choices name other rules.
+  SectionRecord solved_;
+  SolveResult result_ = Calculation{}.result;
+  bool computed_ = false;
+  SheetChoices choices_;
   Calculation calculation_;
   QStringList toolTipLines_;
   bool stale_ = false;

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,9 +37,11 @@
 #include "report/plain_text.h"
 #include "report/quantity_text.h"
 #include "report/sheet_html.h"
+#include "text/number_text.h"
 #include "ui/calculation_diagrams.h"
 #include "ui/calculation_document.h"
 #include "ui/crisp_frame_style.h"
+#include "ui/form_palette.h"
 #include "ui/program_icon.h"
 #include "ui/sheet_text_pane.h"
 
@@ -86,9 +89,72 @@ QString figuresDescription(const Calculation& calculation, const CalculationShee
   return lines.join(QStringLiteral(". ")) + QStringLiteral(".");
 }
 
-// The sheet's outcome as the status gives it: "OK: …", "NOT OK: …", "Not solved: …".
+// The sheet's outcome as the status gives it: "OK: …", "NOT OK: …", "Not solved: …", with
+// the answer of the other rules on a line of its own where it differs.
 QString statusOutcome(const CalculationSheet& sheet) {
-  return qText(sheet.outcome);
+  QString outcome = qText(sheet.outcome);
+  for (const std::string& note : sheet.summaryNotes) {
+    outcome += QStringLiteral("\nNote: ") + qText(note);
+  }
+  return outcome;
+}
+
+// --- The choices
+
+QString momentUnitName(UnitSystem units) {
+  return qText(std::string(unitSymbol(Quantity::Moment, units)));
+}
+
+// The rules' names in the profile box, the code's in the edition of the units.
+QString rulesName(RulesChoice rules, UnitSystem units) {
+  if (rules == RulesChoice::Program) {
+    return QStringLiteral("The program's rules");
+  }
+  return units == UnitSystem::Si ? QStringLiteral("ACI 318-19, SI")
+                                 : QStringLiteral("ACI 318-19, inch-pound");
+}
+
+// The shortest text that reads back as value.
+QString shortestText(double value) {
+  std::array<char, kNumberTextCapacity> text{};
+  return QString::fromLatin1(text.data(), writeNumber(text.data(), value) - text.data());
+}
+
+// Mu as its box shows it in the view's units: as typed where they are the ones it was typed
+// in, else converted as the sheet writes it. The box keeps the typed moment until it is
+// edited, so a rounding never reaches the check.
+QString momentBoxText(const std::optional<MomentEntry>& Mu, UnitSystem units) {
+  if (!Mu) {
+    return {};
+  }
+  const Unit shown = defaultUnit(units, Quantity::Moment);
+  if (Mu->unit == shown) {
+    return shortestText(Mu->value);
+  }
+  return qText(QuantityWriter(units).inputNumber(toSi(Mu->value, Mu->unit), Quantity::Moment));
+}
+
+// What a Mu box holds: no moment (empty), a moment in the view's unit, or text that is not
+// one, with why.
+struct MomentReading {
+  std::optional<double> value;
+  QString problem;  // empty when the text reads
+};
+
+MomentReading readMomentText(const QString& text) {
+  const std::string typed = text.trimmed().toStdString();
+  if (typed.empty()) {
+    return {};
+  }
+  const NumberRead read = readNumber(typed);
+  if (read.problem != NumberProblem::None) {
+    return {std::nullopt, QString::fromLatin1(numberProblemText(read.problem))};
+  }
+  if (read.value < 0) {
+    return {std::nullopt,
+            QStringLiteral("must not be negative: give the sagging moment as a positive number")};
+  }
+  return {read.value, {}};
 }
 
 // Where the last sheet went in this run of the program.
@@ -384,6 +450,7 @@ void CalculationView::createControls() {
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(createStatusRow());
+  layout->addWidget(createChoicesRow());
   layout->addWidget(createTitleBlock());
   layout->addWidget(splitter_, 1);
   layout->addWidget(createButtons());
@@ -403,6 +470,55 @@ QWidget* CalculationView::createStatusRow() {
   recomputeButton_->setToolTip(
       QStringLiteral("Compute the inputs in the window's boxes, and save them (Ctrl+R)"));
   layout->setAlignment(recomputeButton_, Qt::AlignTop);
+  return row;
+}
+
+// Units, rules and Mu in one row, each named by its label, with an access key.
+QWidget* CalculationView::createChoicesRow() {
+  auto* row = new QWidget(this);
+  row->setObjectName(QStringLiteral("choicesRow"));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  const auto labelled = [&](const QString& text, QWidget* control) {
+    auto* label = new QLabel(text, row);
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addWidget(control);
+    return label;
+  };
+  unitsBox_ = new QComboBox(row);
+  unitsBox_->setObjectName(QStringLiteral("unitsChoice"));
+  for (const UnitSystem units : {UnitSystem::Si, UnitSystem::UsCustomary}) {
+    unitsBox_->addItem(qText(std::string(unitSystemText(units))), static_cast<int>(units));
+  }
+  unitsBox_->setAccessibleName(QStringLiteral("Units"));
+  unitsBox_->setAccessibleDescription(QStringLiteral(
+      "the units of the sheet, its figures, the PDF and the copy; the window's boxes stay in SI"));
+  labelled(QStringLiteral("&Units"), unitsBox_);
+  layout->addSpacing(12);
+  profileBox_ = new QComboBox(row);
+  profileBox_->setObjectName(QStringLiteral("profileChoice"));
+  profileBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its names follow the units
+  for (const RulesChoice rules : {RulesChoice::Program, RulesChoice::Code}) {
+    profileBox_->addItem(rulesName(rules, UnitSystem::Si), static_cast<int>(rules));
+  }
+  profileBox_->setAccessibleName(QStringLiteral("Profile"));
+  profileBox_->setAccessibleDescription(
+      QStringLiteral("the rules the section is solved by: the program's, as in the window, or "
+                     "those of ACI 318-19 in the edition of the units, inch-pound with US units"));
+  profileBox_->setToolTip(QStringLiteral(
+      "The program's rules give the window's result. ACI 318-19 takes \u03B21 from its Table "
+      "22.2.2.4.3; with US customary units in its inch-pound edition (psi, Es = 29000 ksi)."));
+  labelled(QStringLiteral("Pro&file"), profileBox_);
+  layout->addSpacing(12);
+  muBox_ = new QLineEdit(row);
+  muBox_->setObjectName(QStringLiteral("muBox"));
+  muBox_->setPlaceholderText(QStringLiteral("none: no check"));
+  // Room for a moment converted to a dozen digits, the box no wider than a narrow view allows.
+  muBox_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000.00000000")));
+  muLabel_ = labelled(QString(), muBox_);
+  layout->addStretch(1);
+  showChoices();
   return row;
 }
 
@@ -508,7 +624,8 @@ void CalculationView::resizeEvent(QResizeEvent* event) {
 }
 
 void CalculationView::setTabOrders() {
-  QList<QWidget*> order = {status_->label(), recomputeButton_, titleToggle_};
+  QList<QWidget*> order = {status_->label(), recomputeButton_, unitsBox_,
+                           profileBox_,      muBox_,           titleToggle_};
   for (QLineEdit* edit : titleEdits_) {
     order << edit;
   }
@@ -520,7 +637,14 @@ void CalculationView::setTabOrders() {
 }
 
 void CalculationView::connectSignals() {
-  connect(recomputeButton_, &QPushButton::clicked, this, &CalculationView::recomputeRequested);
+  connect(recomputeButton_, &QPushButton::clicked, this, &CalculationView::recompute);
+  connect(unitsBox_, &QComboBox::activated, this, &CalculationView::unitsOrRulesChosen);
+  connect(profileBox_, &QComboBox::activated, this, &CalculationView::unitsOrRulesChosen);
+  connect(muBox_, &QLineEdit::textChanged, this, [this] {
+    showMomentReading();
+    showStatus();
+  });
+  connect(muBox_, &QLineEdit::returnPressed, this, &CalculationView::applyTypedMoment);
   connect(copyButton_, &QPushButton::clicked, this, &CalculationView::copyToClipboard);
   connect(saveButton_, &QPushButton::clicked, this, &CalculationView::saveAsPdf);
   connect(printButton_, &QPushButton::clicked, this, &CalculationView::print);
@@ -541,7 +665,7 @@ void CalculationView::connectSignals() {
     s->setContext(Qt::WindowShortcut);
     connect(s, &QShortcut::activated, this, slot);
   };
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), &CalculationView::recomputeRequested);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), &CalculationView::recompute);
   shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &CalculationView::copyToClipboard);
   shortcut(QKeySequence::Save, &CalculationView::saveAsPdf);
   shortcut(QKeySequence::Print, &CalculationView::print);
@@ -575,16 +699,32 @@ void CalculationView::setStale(bool stale, const QString& changes) {
   if (stale != stale_ || changes != changes_) {
     stale_ = stale;
     changes_ = stale ? changes : QString();
-    figures_->setStale(stale_);
     showStatus();
   }
+}
+
+QString CalculationView::changes() const {
+  QStringList all;
+  if (stale_ && !changes_.isEmpty()) {
+    all << changes_;
+  }
+  if (isMomentTyped()) {
+    const auto shown = [](const QString& text) {
+      return text.trimmed().isEmpty() ? QStringLiteral("none") : text.trimmed();
+    };
+    all << QStringLiteral("Mu %1 → %2 %3")
+               .arg(shown(appliedMuText_), shown(muBox_->text()), momentUnitName(choices_.units));
+  }
+  return all.join(QStringLiteral(", "));
 }
 
 void CalculationView::showStatus() {
   const bool solved = calculation_.result.status == SolveStatus::Solved;
   using Kind = CalculationStatus::Kind;
-  if (stale_) {
-    const QString how = changes_.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(changes_);
+  figures_->setStale(isStale());
+  if (isStale()) {
+    const QString changed = changes();
+    const QString how = changed.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(changed);
     status_->setStatus(
         Kind::OutOfDate,
         QStringLiteral("Out of date: the inputs in the window have changed since this "
@@ -598,8 +738,8 @@ void CalculationView::showStatus() {
                            : Kind::NotSolved,
                        outcome_);
   }
-  setWindowTitle(stale_ ? kTitle + QStringLiteral(" (out of date) - tbeam")
-                        : kTitle + QStringLiteral(" - tbeam"));
+  setWindowTitle(isStale() ? kTitle + QStringLiteral(" (out of date) - tbeam")
+                           : kTitle + QStringLiteral(" - tbeam"));
 }
 
 void CalculationView::setTitleBlock(const TitleBlock& title) {
@@ -651,13 +791,98 @@ void CalculationView::showNotice(const QString& text) {
 }
 
 SheetStamp CalculationView::stamp() const {
-  return sheetStampFor(stale_, changes_);
+  return sheetStampFor(isStale(), changes());
+}
+
+void CalculationView::recompute() {
+  applyTypedMoment();
+  Q_EMIT recomputeRequested();
+}
+
+void CalculationView::setChoices(const SheetChoices& choices) {
+  choices_ = choices;
+  muBox_->setText(momentBoxText(choices.Mu, choices.units));
+  appliedMuText_ = muBox_->text();
+  showChoices();
+  showMomentReading();
+  showStatus();
+}
+
+bool CalculationView::isMomentTyped() const {
+  return muBox_->text().trimmed() != appliedMuText_.trimmed();
+}
+
+bool CalculationView::takeTypedMoment() {
+  if (!isMomentTyped()) {
+    return false;
+  }
+  const MomentReading read = readMomentText(muBox_->text());
+  choices_.Mu.reset();
+  if (read.value) {
+    choices_.Mu = MomentEntry{*read.value, defaultUnit(choices_.units, Quantity::Moment)};
+  }
+  appliedMuText_ = muBox_->text();
+  return true;
+}
+
+void CalculationView::applyTypedMoment() {
+  if (takeTypedMoment()) {
+    showStatus();
+    Q_EMIT choicesEdited(choices_);
+  }
+}
+
+// A Mu typed goes with the units it was typed in; then the box shows it in the new ones.
+void CalculationView::unitsOrRulesChosen() {
+  const bool typed = takeTypedMoment();
+  SheetChoices next = choices_;
+  next.units = static_cast<UnitSystem>(unitsBox_->currentData().toInt());
+  next.rules = static_cast<RulesChoice>(profileBox_->currentData().toInt());
+  if (!typed && next == choices_) {
+    return;
+  }
+  setChoices(next);
+  Q_EMIT choicesEdited(choices_);
+}
+
+// The boxes as the choices are, and the names that follow the units.
+void CalculationView::showChoices() {
+  unitsBox_->setCurrentIndex(unitsBox_->findData(static_cast<int>(choices_.units)));
+  for (int i = 0; i < profileBox_->count(); ++i) {
+    profileBox_->setItemText(
+        i, rulesName(static_cast<RulesChoice>(profileBox_->itemData(i).toInt()), choices_.units));
+  }
+  profileBox_->setCurrentIndex(profileBox_->findData(static_cast<int>(choices_.rules)));
+  const QString unit = momentUnitName(choices_.units);
+  muLabel_->setText(QStringLiteral("&Mu (%1)").arg(unit));
+  muBox_->setAccessibleName(QStringLiteral("Mu (%1)").arg(unit));
+}
+
+// Text that is no moment tints the box, and its tooltip and description say why.
+void CalculationView::showMomentReading() {
+  const MomentReading read = readMomentText(muBox_->text());
+  const bool misread = !read.problem.isEmpty();
+  QPalette tint;
+  if (misread) {
+    // A pale ground, with dark ink in a dark theme too.
+    tint.setColor(QPalette::Base, misreadingTint());
+    tint.setColor(QPalette::Text, Qt::black);
+  }
+  muBox_->setPalette(tint);
+  const QString about = QStringLiteral(
+      "the factored sagging moment, flange in compression, checked against "
+      "\u03C6Mn; empty for no check; Return applies it");
+  const QString why =
+      misread ? QStringLiteral("Mu %1: the section is checked against no moment").arg(read.problem)
+              : QString();
+  muBox_->setToolTip(misread ? why : QString());
+  muBox_->setAccessibleDescription(misread ? about + QStringLiteral("; ") + why : about);
 }
 
 void CalculationView::copyToClipboard() {
   copyCalculation(calculation_, stamp());
-  showNotice(stale_ ? QStringLiteral("Copied the sheet, marked out of date.")
-                    : QStringLiteral("Copied the calculation sheet."));
+  showNotice(isStale() ? QStringLiteral("Copied the sheet, marked out of date.")
+                       : QStringLiteral("Copied the calculation sheet."));
 }
 
 void CalculationView::saveAsPdf() {
@@ -665,7 +890,7 @@ void CalculationView::saveAsPdf() {
   if (!file.isEmpty()) {
     showNotice(QStringLiteral("Saved %1%2.")
                    .arg(QDir::toNativeSeparators(file),
-                        stale_ ? QStringLiteral(", marked out of date") : QString()));
+                        isStale() ? QStringLiteral(", marked out of date") : QString()));
   }
 }
 

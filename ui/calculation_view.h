@@ -7,11 +7,13 @@
 #include <array>
 #include <filesystem>
 
+#include "defaults/sheet_fields_file.h"
 #include "report/calculation.h"
 #include "report/calculation_sheet.h"
 #include "report/sheet_stamp.h"
 #include "report/title_block.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -76,10 +78,10 @@ class CalculationStatus : public QFrame {
 };
 
 // The calculation behind the window's result, in a window of its own beside it: the status,
-// the title block's fields, the figures above the sheet's text (inputs, assumptions, the
-// steps with their clauses, every value of the analysis, the strain check), and Recompute,
-// Copy, Save as PDF, Print and Print preview. It shows whatever computation it was last
-// given and says when the window's inputs have changed since.
+// the choices of units, rules and Mu, the title block's fields, the figures above the sheet's text
+// (inputs, assumptions, the steps with their clauses, every value of the analysis, the strain
+// check), and Recompute, Copy, Save as PDF, Print and Print preview. It shows whatever computation
+// it was last given and says when the window's inputs have changed since.
 class CalculationView : public QWidget {
   Q_OBJECT
 
@@ -95,7 +97,21 @@ class CalculationView : public QWidget {
   // True once the window's inputs differ from those of the shown computation; changes says
   // how ("bf 750 → 7500").
   void setStale(bool stale, const QString& changes = {});
-  bool isStale() const { return stale_; }
+  // Out of date: the window's inputs have changed, or a Mu was typed and not yet applied.
+  bool isStale() const { return stale_ || isMomentTyped(); }
+
+  // The units, the rules and Mu, as the side file keeps them. setChoices writes Mu in the
+  // view's moment unit; choices() gives them as last applied. A change of units or rules
+  // applies at once; a Mu typed applies with Return in its box or Recompute, and until then
+  // the view is out of date.
+  void setChoices(const SheetChoices& choices);
+  const SheetChoices& choices() const { return choices_; }
+  bool isMomentTyped() const;
+  // Applies a Mu typed and not yet applied, as Return in its box does.
+  void applyTypedMoment();
+  // How the shown calculation is out of date: the window's changes, then a Mu typed
+  // ("bf 750 → 7500, Mu 550 → 600 kip-ft").
+  QString changes() const;
 
   // Fills the title block's fields, as the side file or the window has them.
   void setTitleBlock(const TitleBlock& title);
@@ -115,8 +131,11 @@ class CalculationView : public QWidget {
   void printPreview();
 
  Q_SIGNALS:
-  // Recompute (Ctrl+R): the window is to run its computation, whatever RUN's state.
+  // Recompute (Ctrl+R): the window is to run its computation, whatever RUN's state. A Mu
+  // typed is applied first.
   void recomputeRequested();
+  // The user chose other units or rules, or applied a Mu: the calculation is to follow.
+  void choicesEdited(const tbeam::SheetChoices& choices);
   // A field of the title block changed; and the editing of one ended, a time to keep them.
   void titleBlockEdited(const tbeam::TitleBlock& title);
   void titleBlockEditingFinished();
@@ -130,12 +149,18 @@ class CalculationView : public QWidget {
  private:
   void createControls();
   QWidget* createStatusRow();
+  QWidget* createChoicesRow();
   QWidget* createTitleBlock();
   void layOutTitleFields(int perRow);
   QWidget* createButtons();
   void setTabOrders();
   void connectSignals();
   void showStatus();
+  void recompute();
+  bool takeTypedMoment();
+  void unitsOrRulesChosen();
+  void showChoices();
+  void showMomentReading();
   void showTitleSummary();
   SheetStamp stamp() const;
 
@@ -146,6 +171,12 @@ class CalculationView : public QWidget {
   QString changes_;
   CalculationStatus* status_ = nullptr;
   QPushButton* recomputeButton_ = nullptr;
+  SheetChoices choices_;   // as last applied
+  QString appliedMuText_;  // the Mu box's text when they were
+  QComboBox* unitsBox_ = nullptr;
+  QComboBox* profileBox_ = nullptr;
+  QLabel* muLabel_ = nullptr;
+  QLineEdit* muBox_ = nullptr;
   QToolButton* titleToggle_ = nullptr;
   QLabel* titleSummary_ = nullptr;
   QWidget* titleFields_ = nullptr;

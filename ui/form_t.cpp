@@ -503,7 +503,7 @@ void formT::showBoxMenu(QLineEdit* box, const QPoint& place) {
   const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
   if (box == Text5 || box == Text7) {
     menu->addSeparator();
-    addBarEntry(*menu, box);
+    addBarEntry(*menu, box, calculation_->choices().units);
   }
   menu->addSeparator();
   menu->addActions(calculation_->actions());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/batch_header.h"
+#include "cli/batch_schedule.h"
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
 #include "defaults/defaults_file.h"
@@ -24,6 +25,7 @@
 #include "text/number_text.h"
 #include "ui/calculation_actions.h"
 #include "ui/calculation_document.h"
+#include "ui/sheet_choices.h"
 
 namespace tbeam {
 
@@ -71,11 +73,11 @@ struct SheetCounts {
 
 // Solves the section, fills in its title block and writes its sheet; false when the sheet
 // could not be written, which messages then says.
-bool writeSheet(SectionRecord s, const TitleBlock& title, const std::string& note,
-                const std::filesystem::path& path, const std::filesystem::path& defaultsFile,
-                SheetCounts& counts, std::ostream& messages) {
-  const SolveResult result = solveSection(s);
-  Calculation calculation = calculationOf(s, result);
+bool writeSheet(const SectionRecord& s, const CalculationChoices& choices, const TitleBlock& title,
+                const std::string& note, const std::filesystem::path& path,
+                const std::filesystem::path& defaultsFile, SheetCounts& counts,
+                std::ostream& messages) {
+  Calculation calculation = calculationFor(s, choices);
   calculation.title = title;
   SheetStamp stamp = sheetStampNow();
   stamp.notes.push_back(note);
@@ -94,61 +96,30 @@ bool writeSheet(SectionRecord s, const TitleBlock& title, const std::string& not
   return true;
 }
 
-// The column a header names "mark", if any.
-std::optional<std::size_t> markColumn(const CsvRecord& header) {
-  for (std::size_t i = 0; i < header.fieldCount(); ++i) {
-    if (trimmed(header.field(i)) == "mark") {
-      return i;
-    }
-  }
-  return std::nullopt;
-}
-
 std::string where(const CsvRecord& record) {
   return "line " + std::to_string(record.line);
 }
 
-// The schedule's header as the sheets read it: the columns of the nine inputs, the mark's.
-struct ScheduleHeader {
-  HeaderCheck check;
-  std::vector<std::string> names;
-  std::optional<std::size_t> mark;
-};
-
-ScheduleHeader scheduleHeader(const CsvRecord& header) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < header.fieldCount(); ++i) {
-    names.emplace_back(trimmed(header.field(i)));
-  }
-  return {checkHeader(header), std::move(names), markColumn(header)};
-}
-
-// The nine inputs of a row, or why they cannot be read.
-std::optional<SectionRecord> rowSection(const CsvRecord& record, const ScheduleHeader& header,
-                                        std::string& problem) {
-  const std::size_t columns = header.names.size();
+// A row of the schedule as tbeam-calc reads it: the nine inputs or the bars, the moments,
+// a column's unit in brackets; held in SI.
+std::optional<ScheduleRow> rowOf(const CsvRecord& record, const HeaderLayout& layout,
+                                 std::string& problem) {
   if (record.problem != CsvProblem::None || record.blankLine) {
     problem = where(record) + ": not a row of the schedule";
     return std::nullopt;
   }
-  if (record.fieldCount() != columns) {
+  if (record.fieldCount() != layout.columnCount()) {
     problem = where(record) + ": " + std::to_string(record.fieldCount()) + " fields where the " +
-              "header has " + std::to_string(columns);
+              "header has " + std::to_string(layout.columnCount());
     return std::nullopt;
   }
-  SectionInputs inputs{};
-  for (std::size_t i = 0; i < kInputCount; ++i) {
-    const auto column = static_cast<std::size_t>(header.check.layout->inputColumn[i]);
-    const NumberRead read = readNumber(record.field(column));
-    if (read.problem != NumberProblem::None) {
-      problem = where(record) + ", column " + std::to_string(column + 1) + " (" +
-                header.names[column] + "): '" + std::string(record.field(column)) + "' " +
-                numberProblemText(read.problem);
-      return std::nullopt;
-    }
-    inputs[i] = read.value;
+  RowCells cells{};
+  ScheduleRow row;
+  problem = readScheduleRow(layout, record, ScheduleOptions{}, cells, row);
+  if (!problem.empty()) {
+    return std::nullopt;
   }
-  return sectionWith(inputs);
+  return row;
 }
 
 // The file name of a row, the line added where an earlier row took the same name.
@@ -200,29 +171,36 @@ class ScheduleInput {
   CsvReader reader_;
 };
 
-int writeRows(ScheduleInput& input, const CommandLine& line, const ScheduleHeader& header,
+int writeRows(ScheduleInput& input, const CommandLine& line, const HeaderLayout& layout,
               const std::filesystem::path& defaultsFile, std::ostream& messages) {
   const std::filesystem::path folder(line.output);
   std::set<std::string> taken;
   SheetCounts counts;
+  if (layout.names(Column::MuNeg)) {
+    messages << "tbeam: the sheets check Mu (sagging) only; tbeam-calc --csv checks MuNeg\n";
+  }
   CsvRecord record;
   while (input.reader().next(record)) {
     std::string problem;
-    const std::optional<SectionRecord> section = rowSection(record, header, problem);
-    if (!section) {
+    const std::optional<ScheduleRow> row = rowOf(record, layout, problem);
+    if (!row) {
       messages << "tbeam: " << problem << '\n';
       ++counts.invalid;
       continue;
     }
-    const std::string_view markText =
-        header.mark ? trimmed(record.field(*header.mark)) : std::string_view();
+    const std::string_view markText = layout.markColumn == kNoColumn
+                                          ? std::string_view()
+                                          : trimmed(record.field(layout.markColumn));
     TitleBlock title = line.title;
     if (!markText.empty()) {
       title.member = std::string(markText);
     }
     const std::string note = "From " + where(record) + " of " + line.csv;
-    writeSheet(*section, title, note, folder / uniqueName(markText, record.line, taken),
-               defaultsFile, counts, messages);
+    CalculationChoices choices;
+    choices.Mu = row->demands.Mu;
+    choices.dt = row->dt;
+    writeSheet(sectionWith(row->inputs), choices, title, note,
+               folder / uniqueName(markText, record.line, taken), defaultsFile, counts, messages);
   }
   if (input.reader().error()) {
     messages << "tbeam: cannot read " << line.csv << ": " << input.reader().error().message()
@@ -262,12 +240,13 @@ int writeSheetOfDefaults(const CommandLine& line, const std::filesystem::path& d
     messages << "tbeam: " << load.message << '\n';
     return kSheetsTrouble;
   }
-  // The window's title block, kept beside the defaults file, under what the options say.
+  // The window's title block, kept beside the defaults file, under what the options say; and
+  // the view's units, rules and Mu, so that the sheet is the one the view saves.
   const SheetFieldsLoad side = loadSheetFields(sheetFieldsFileBeside(file));
   const TitleBlock title = overlaid(titleBlockOf(side.fields), line.title);
   SheetCounts counts;
-  if (!writeSheet(s, title, "Section from " + file.string(), line.output, defaultsFile, counts,
-                  messages)) {
+  if (!writeSheet(s, calculationChoices(sheetChoicesOf(side.fields)), title,
+                  "Section from " + file.string(), line.output, defaultsFile, counts, messages)) {
     return kSheetsTrouble;
   }
   return counts.status();
@@ -292,12 +271,12 @@ int writeSheetsOfSchedule(const CommandLine& line, const std::filesystem::path& 
     messages << "tbeam: " << line.csv << ": no header\n";
     return kSheetsTrouble;
   }
-  const ScheduleHeader header = scheduleHeader(first);
-  if (!header.check.layout) {
-    messages << "tbeam: " << line.csv << ": " << header.check.problem << '\n';
+  const HeaderCheck header = checkHeader(first);
+  if (!header.layout) {
+    messages << "tbeam: " << line.csv << ": " << header.problem << '\n';
     return kSheetsTrouble;
   }
-  return writeRows(input, line, header, defaultsFile, messages);
+  return writeRows(input, line, *header.layout, defaultsFile, messages);
 }
 
 }  // namespace tbeam

@@ -23,7 +23,8 @@ inline constexpr int kSheetsTrouble = 2;
 inline constexpr int kSheetsFailedCheck = 3;
 
 // --sheet OUT.pdf: the sheet of the section in line.file (defaultsFile when it is empty), its
-// title block the window's (the side file beside that file) with the options' fields over it.
+// title block the window's (the side file beside that file) with the options' fields over it,
+// in the units, by the rules and against the Mu that the calculation view keeps there.
 int writeSheetOfDefaults(const CommandLine& line, const std::filesystem::path& defaultsFile,
                          std::ostream& messages);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "cli/byte_stream.h"
@@ -162,6 +163,20 @@ double numberOf(std::string_view text) {
   EXPECT_TRUE(error == std::errc{} && end == text.data() + text.size())
       << "not a number: \"" << text << "\"";
   return value;
+}
+
+std::size_t CsvTable::column(std::string_view name) const {
+  const auto found = std::find(rows.at(0).begin(), rows.at(0).end(), name);
+  EXPECT_NE(found, rows.at(0).end()) << "no column " << name;
+  return static_cast<std::size_t>(found - rows.at(0).begin());
+}
+
+const std::string& CsvTable::at(std::size_t row, std::string_view name) const {
+  return rows.at(row).at(column(name));
+}
+
+double CsvTable::number(std::size_t row, std::string_view name) const {
+  return numberOf(at(row, name));
 }
 
 }  // namespace tbeam::test

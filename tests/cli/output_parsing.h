@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,18 @@ namespace tbeam::test {
 
 using CsvRows = std::vector<std::vector<std::string>>;
 CsvRows parseCsv(std::string_view text);
+
+// CSV output read back by column name; a name the header lacks fails the test.
+struct CsvTable {
+  CsvRows rows;
+
+  CsvTable() = default;
+  explicit CsvTable(std::string_view text) : rows(parseCsv(text)) {}
+  std::size_t column(std::string_view name) const;
+  // Of the data row numbered from 1.
+  const std::string& at(std::size_t row, std::string_view name) const;
+  double number(std::size_t row, std::string_view name) const;
+};
 
 struct JsonValue {
   enum class Kind { Null, Number, String, Boolean } kind = Kind::Null;

@@ -15,6 +15,7 @@
 
 #include "engine/moment_solver.h"
 #include "engine/section_analysis.h"
+#include "tests/cli/calc_program.h"
 #include "tests/cli/engine_columns.h"
 #include "tests/cli/output_parsing.h"
 #include "tests/cli/run_program.h"
@@ -28,28 +29,12 @@ namespace tbeam {
 namespace {
 
 namespace fs = std::filesystem;
+using test::argumentsOf;
+using test::calc;
 using test::ProgramRun;
 
-const std::string kProgram = TBEAM_CALC_PROGRAM;
 constexpr const char* kHeader = "bf,hf,bw,dPrime,AsPrime,d,As,fy,fc";
 constexpr const char* kGood = "400,100,200,30,200,450,982,400,25";
-
-ProgramRun calc(const std::vector<std::string>& arguments, const std::string& in = {}) {
-  return test::runProgram(kProgram, arguments, in);
-}
-
-std::string numberText(double x) {
-  char text[kNumberTextCapacity];
-  return std::string(text, writeNumber(text, x));
-}
-
-std::vector<std::string> argumentsOf(const SectionInputs& inputs) {
-  std::vector<std::string> arguments;
-  for (const double x : inputs) {
-    arguments.push_back(numberText(x));
-  }
-  return arguments;
-}
 
 int lineCount(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -474,7 +459,8 @@ TEST(ProgramCsv, AProgressLineNeverGoesToAPipe) {
 }
 
 TEST(ProgramCsv, AStandardInputThatCannotBeReadIsAReadErrorNotAnEmptyInput) {
-  const ProgramRun run = test::runProgram("/bin/sh", {"-c", "exec \"$0\" --csv < /tmp", kProgram});
+  const ProgramRun run =
+      test::runProgram("/bin/sh", {"-c", "exec \"$0\" --csv < /tmp", test::kCalcProgram});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "tbeam-calc: cannot read standard input: Is a directory\n");
@@ -482,7 +468,7 @@ TEST(ProgramCsv, AStandardInputThatCannotBeReadIsAReadErrorNotAnEmptyInput) {
 
 TEST(ProgramCsv, AnEndlessHeaderIsRefusedAtOnce) {
   const ProgramRun run =
-      test::runProgram("/usr/bin/timeout", {"10", kProgram, "--csv", "/dev/zero"});
+      test::runProgram("/usr/bin/timeout", {"10", test::kCalcProgram, "--csv", "/dev/zero"});
   EXPECT_EQ(run.exitStatus, 2);  // timeout's would be 124
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -508,8 +494,9 @@ TEST(ProgramCsv, RowsOfLongIdsComeOutWholeAndExitWithZero) {
 TEST(ProgramConversation, EachRowSentGetsItsRowBackWhileTheInputStaysOpen) {
   for (const bool json : {false, true}) {
     SCOPED_TRACE(json ? "JSON Lines" : "CSV");
-    test::ProgramSession session(kProgram, json ? std::vector<std::string>{"--json", "--csv"}
-                                                : std::vector<std::string>{"--csv"});
+    test::ProgramSession session(
+        test::kCalcProgram,
+        json ? std::vector<std::string>{"--json", "--csv"} : std::vector<std::string>{"--csv"});
     session.send(std::string("id,") + kHeader + "\n");
     const std::size_t header = json ? 0 : 1;
     EXPECT_EQ(lineCount(session.waitForLines(header, std::chrono::seconds(1))), header);

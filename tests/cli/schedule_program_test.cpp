@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/cli/calc_program.h"
 #include "tests/cli/output_parsing.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/row_name.h"
@@ -18,31 +19,10 @@
 namespace tbeam {
 namespace {
 
+using test::calc;
 using test::ProgramRun;
 
-const std::string kProgram = TBEAM_CALC_PROGRAM;
-
-ProgramRun calc(const std::vector<std::string>& arguments, const std::string& in = {}) {
-  return test::runProgram(kProgram, arguments, in);
-}
-
-// CSV output read back by column name.
-struct Table {
-  test::CsvRows rows;
-
-  explicit Table(std::string_view text) : rows(test::parseCsv(text)) {}
-  std::size_t column(std::string_view name) const {
-    const auto found = std::find(rows.at(0).begin(), rows.at(0).end(), name);
-    EXPECT_NE(found, rows.at(0).end()) << "no column " << name;
-    return static_cast<std::size_t>(found - rows.at(0).begin());
-  }
-  const std::string& at(std::size_t row, std::string_view name) const {
-    return rows.at(row).at(column(name));
-  }
-  double number(std::size_t row, std::string_view name) const {
-    return test::numberOf(at(row, name));
-  }
-};
+using Table = test::CsvTable;
 
 // As a spreadsheet saves "CSV UTF-8": a byte order mark, CR LF, its own capitals, a field
 // quoted where the program chose to, blanks in the bars as people type them. The section

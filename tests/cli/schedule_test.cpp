@@ -22,23 +22,9 @@ namespace {
 using test::CsvRows;
 
 // A schedule's output read back: its rows by column name.
-struct Output {
+struct Output : test::CsvTable {
   BatchReport report;
   std::string text;
-  CsvRows rows;
-
-  std::size_t column(std::string_view name) const {
-    const auto found = std::find(rows.at(0).begin(), rows.at(0).end(), name);
-    EXPECT_NE(found, rows.at(0).end()) << "no column " << name;
-    return static_cast<std::size_t>(found - rows.at(0).begin());
-  }
-  // Of the data row numbered from 1.
-  const std::string& at(std::size_t row, std::string_view name) const {
-    return rows.at(row).at(column(name));
-  }
-  double number(std::size_t row, std::string_view name) const {
-    return test::numberOf(at(row, name));
-  }
 };
 
 Output schedule(const std::string& csv, const ScheduleOptions& options = {}) {

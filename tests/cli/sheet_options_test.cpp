@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/cli/calc_program.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/reference_sections.h"
 #include "tests/support/row_name.h"
@@ -23,13 +24,8 @@
 namespace tbeam {
 namespace {
 
+using test::calc;
 using test::ProgramRun;
-
-const std::string kProgram = TBEAM_CALC_PROGRAM;
-
-ProgramRun calc(const std::vector<std::string>& arguments) {
-  return test::runProgram(kProgram, arguments);
-}
 
 std::vector<std::string> with(std::vector<std::string> options, const SectionInputs& inputs) {
   for (const double x : inputs) {

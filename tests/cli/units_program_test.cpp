@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/cli/calc_program.h"
 #include "tests/cli/output_parsing.h"
 #include "tests/cli/run_program.h"
 #include "tests/support/reference_sections.h"
@@ -23,26 +24,9 @@
 namespace tbeam {
 namespace {
 
+using test::argumentsOf;
+using test::calc;
 using test::ProgramRun;
-
-const std::string kProgram = TBEAM_CALC_PROGRAM;
-
-ProgramRun calc(const std::vector<std::string>& arguments, const std::string& in = {}) {
-  return test::runProgram(kProgram, arguments, in);
-}
-
-std::string numberText(double x) {
-  char text[kNumberTextCapacity];
-  return std::string(text, writeNumber(text, x));
-}
-
-std::vector<std::string> argumentsOf(const SectionInputs& inputs) {
-  std::vector<std::string> arguments;
-  for (const double x : inputs) {
-    arguments.push_back(numberText(x));
-  }
-  return arguments;
-}
 
 std::string csvLine(const SectionInputs& inputs) {
   std::string line;

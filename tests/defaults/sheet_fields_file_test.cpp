@@ -210,6 +210,101 @@ TEST(SheetFieldsTest, NumbersAreWrittenSeparatedByABlank) {
   EXPECT_EQ(fields.text(keys::kViewPanes), "300 480");
 }
 
+// --- The calculation view's choices
+
+TEST(SheetChoicesTest, AFileWithoutThemGivesSiTheProgramsRulesAndNoMoment) {
+  const SheetChoices choices = sheetChoicesOf(read("# older\nmember = B-14\nview_size = 1 2\n"));
+
+  EXPECT_EQ(choices.units, UnitSystem::Si);
+  EXPECT_EQ(choices.rules, RulesChoice::Program);
+  EXPECT_EQ(choices.Mu, std::nullopt);
+}
+
+TEST(SheetChoicesTest, AreWrittenUnderTheirKeysAfterTheOtherLinesAndReadBack) {
+  SheetFields fields = read("# mine\nmember = B-14\n");
+  const SheetChoices choices{UnitSystem::UsCustomary, RulesChoice::Code,
+                             MomentEntry{550, Unit::KipFoot}};
+
+  setSheetChoices(fields, choices);
+
+  EXPECT_EQ(fields.fileText(),
+            "# mine\nmember = B-14\nunits = us\nprofile = aci318-19\nmu = 550 kip-ft\n");
+  EXPECT_EQ(sheetChoicesOf(read(fields.fileText())), choices);
+}
+
+TEST(SheetChoicesTest, NoMomentIsAnEmptyValueAndTheProgramsRulesAreNamed) {
+  SheetFields fields = read("units = us\nprofile = aci318-19\nmu = 550 kip-ft\n");
+
+  setSheetChoices(fields, SheetChoices{});
+
+  EXPECT_EQ(fields.fileText(), "units = si\nprofile = program\nmu = \n");
+  EXPECT_EQ(sheetChoicesOf(fields), SheetChoices{});
+}
+
+// The moment keeps the digits it was typed with: 0.1 + 0.2 is not written as 0.3.
+TEST(SheetChoicesTest, AMomentIsWrittenWithTheShortestDigitsThatReadBackExactly) {
+  const double sum = 0.1 + 0.2;
+  const MomentEntry moment{sum, Unit::KilonewtonMetre};
+
+  EXPECT_EQ(momentEntryText(moment), "0.30000000000000004 kN-m");
+  EXPECT_EQ(readMomentEntry(momentEntryText(moment)), moment);
+  EXPECT_EQ(momentEntryText({745.25, Unit::KipInch}), "745.25 kip-in");
+}
+
+struct ChoiceRow {
+  const char* name;
+  std::string text;  // the side file
+  SheetChoices expected;
+};
+
+class SheetChoicesReadingTest : public testing::TestWithParam<ChoiceRow> {};
+
+// A value a person mistyped or another program planted is taken as not given, as a title
+// field's is: the choice falls back to its default, and nothing stops.
+TEST_P(SheetChoicesReadingTest, GivesWhatReadsAndTheDefaultForWhatDoesNot) {
+  EXPECT_EQ(sheetChoicesOf(read(GetParam().text)), GetParam().expected);
+}
+
+const MomentEntry k120kNm{120, Unit::KilonewtonMetre};
+
+const ChoiceRow kChoiceRows[] = {
+    {"UsUnits", "units = us\n", {UnitSystem::UsCustomary, RulesChoice::Program, {}}},
+    {"TheUsProfilesNameIsTheCode",
+     "profile = aci318-19-us\n",
+     {UnitSystem::Si, RulesChoice::Code, {}}},
+    {"BlanksAroundAMoment",
+     "mu =  120 \t kN-m  \n",
+     {UnitSystem::Si, RulesChoice::Program, k120kNm}},
+    {"AMomentInKipInches",
+     "mu = 1e3 kip-in\n",
+     {UnitSystem::Si, RulesChoice::Program, MomentEntry{1000, Unit::KipInch}}},
+    {"AZeroMoment",
+     "mu = 0 kN-m\n",
+     {UnitSystem::Si, RulesChoice::Program, MomentEntry{0, Unit::KilonewtonMetre}}},
+    {"UnknownUnits",
+     "units = imperial\nmu = 120 kN-m\n",
+     {UnitSystem::Si, RulesChoice::Program, k120kNm}},
+    {"UnitsInCapitals", "units = US\n", {}},
+    {"UnknownProfile", "profile = eurocode\n", {}},
+    {"AMomentWithoutAUnit", "mu = 120\n", {}},
+    {"AMomentInALengthUnit", "mu = 120 mm\n", {}},
+    {"AMomentInAnUnknownUnit", "mu = 120 kNm\n", {}},
+    {"ANegativeMoment", "mu = -120 kN-m\n", {}},
+    {"ANotANumberMoment", "mu = nan kN-m\n", {}},
+    {"AnInfiniteMoment", "mu = inf kN-m\n", {}},
+    {"AMomentBeyondADouble", "mu = 1e400 kN-m\n", {}},
+    {"AMomentWithADecimalComma", "mu = 120,5 kN-m\n", {}},
+    {"AMomentWithTwoNumbers", "mu = 120 130 kN-m\n", {}},
+    {"AMomentThatIsNotUtf8", "mu = 120 kN-m\xFF\n", {}},
+    {"AMomentWithAControlCharacter", std::string("mu = 12\x01 kN-m\n", 16), {}},
+    {"TheFirstOfAKeyGivenTwice",
+     "units = us\nunits = si\n",
+     {UnitSystem::UsCustomary, RulesChoice::Program, {}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, SheetChoicesReadingTest, testing::ValuesIn(kChoiceRows),
+                         RowName{});
+
 TEST(SheetFieldsTest, TheSideFileStandsBesideTheDefaultsFile) {
   EXPECT_EQ(sheetFieldsFileBeside("default.txt"), fs::path("default.sheet.txt"));
   EXPECT_EQ(sheetFieldsFileBeside("/data/tbeam/default.txt"),

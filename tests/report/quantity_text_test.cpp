@@ -31,6 +31,16 @@ TEST_P(QuantityTextTest, WritesItsDecimalsAndItsUnit) {
 const QuantityRow kQuantityRows[] = {
     {"InputAsTheBoxShowsIt", inputText, 750.125, "750.125"},
     {"InputWholeWithoutAPoint", inputText, 400, "400"},
+    // d and As worked out from bars: 4D25 + 2D20 / 2D16 in a 500 mm beam.
+    {"InputLengthOfBarsToFourDecimals", inputText, 431.913431269675, "431.9134"},
+    {"InputAreaOfBarsToFourDecimals",
+     [](double v) { return QuantityWriter().inputText(v, Quantity::Area); }, 2993.937798871073,
+     "2993.9378 mm²"},
+    // Four decimals would lose it: as typed.
+    {"InputSmallLengthAsTyped", inputText, 0.000125, "0.000125"},
+    // A moment keeps the box's fifteen digits, so Mu a trillionth above φMn reads above it.
+    {"InputMomentAsTyped", [](double v) { return QuantityWriter().inputText(v, Quantity::Moment); },
+     151.4667211030926, "151.466721103093 kN-m"},
     {"LengthToHundredths", lengthText, 48.11384589993395, "48.11 mm"},
     {"LengthNumberAlone", lengthNumber, 40.89676901494386, "40.90"},
     {"AreaToHundredthsInSquareMillimetres", areaText, 315, "315.00 mm²"},

@@ -9,10 +9,26 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtNumeric>
 
 #include "ui/calculation_view.h"
 
 namespace tbeam::test {
+
+double numberAfter(const QString& text, const QString& prefix) {
+  const qsizetype at = text.indexOf(prefix);
+  if (at < 0) {
+    return qQNaN();
+  }
+  const QString rest = text.mid(at + prefix.size());
+  qsizetype end = 0;
+  while (end < rest.size() && (rest[end].isDigit() || rest[end] == QLatin1Char('.'))) {
+    ++end;
+  }
+  bool ok = false;
+  const double value = rest.left(end).toDouble(&ok);
+  return ok ? value : qQNaN();
+}
 
 QByteArray readFile(const QString& path) {
   QFile file(path);

@@ -28,6 +28,9 @@ inline const QByteArray kExampleFile = "750,120,300,60,402,540,982\r\n400,25\r\n
 
 // The whole file, or "<missing>" where it cannot be read.
 QByteArray readFile(const QString& path);
+
+// The number written after prefix in text ("φMn = 591.18 kip-ft"), or NaN.
+double numberAfter(const QString& text, const QString& prefix);
 // Fails the test where the file cannot be written whole.
 void writeFile(const QString& path, const QByteArray& content);
 

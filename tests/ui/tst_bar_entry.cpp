@@ -9,6 +9,7 @@
 #include "tests/ui/form_fixture.h"
 #include "tests/ui/qt_test_main.h"
 #include "ui/bar_entry_dialog.h"
+#include "ui/calculation_actions.h"
 #include "ui/form_t.h"
 
 // "Enter bars…" on the two area boxes: where the menus offer it, the area shown as the
@@ -156,6 +157,48 @@ class BarEntryTest : public QObject, private tbeam::test::FormFixture {
     QTest::keyClick(barsField(), Qt::Key_Backspace);
     QCOMPARE(areaText(), QStringLiteral("1963.50 mm\u00B2"));
     QVERIFY(putButton()->isEnabled());
+  }
+
+  // With the calculation view in US customary units a # size takes the inch-pound areas of
+  // ASTM A615 (#9: 1.00 in², #8: 0.79 in²; 1 in² = 645.16 mm²) and the area is shown in in²
+  // beside the mm² that the box, in SI, gets; a diameter stays in mm.
+  void in_us_units_the_area_shows_in_square_inches_and_the_box_gets_mm2_data() {
+    QTest::addColumn<QString>("bars");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("6#9") << QStringLiteral("6#9")
+                         << QStringLiteral("6.000 in\u00B2 = 3870.96 mm\u00B2")
+                         << QStringLiteral("3870.96");
+    QTest::newRow("4 #8") << QStringLiteral("4 #8")
+                          << QStringLiteral("3.160 in\u00B2 = 2038.71 mm\u00B2")
+                          << QStringLiteral("2038.7056");
+    // π × 25.4² / 4 = 506.707 mm² a bar: 0.7854 in², a #8's nominal 0.79 rounded.
+    QTest::newRow("2D25.4") << QStringLiteral("2D25.4")
+                            << QStringLiteral("1.571 in\u00B2 = 1013.41 mm\u00B2")
+                            << QStringLiteral("1013.414958195");
+  }
+
+  void in_us_units_the_area_shows_in_square_inches_and_the_box_gets_mm2() {
+    QFETCH(QString, bars);
+    QFETCH(QString, area);
+    QFETCH(QString, boxText);
+    startActiveWindow();
+    auto* actions = window().findChild<tbeam::CalculationActions*>();
+    tbeam::SheetChoices choices;
+    choices.units = tbeam::UnitSystem::UsCustomary;
+    actions->setChoices(choices);
+    QVERIFY(openFrom(kAsBox));
+    QVERIFY(dialog()
+                ->findChild<QLabel*>(QStringLiteral("hint"))
+                ->text()
+                .contains(QStringLiteral("in\u00B2 (A615)")));
+
+    typeBars(bars);
+    QCOMPARE(areaText(), area);
+    QTest::keyClick(barsField(), Qt::Key_Return);
+
+    QTRY_VERIFY(dialog() == nullptr);
+    QCOMPARE(box(kAsBox)->text(), boxText);
   }
 
   // The box's text changes as typing would change it: the window's edit handling reads

@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -306,15 +307,17 @@ class CalculationViewTest : public QObject, private test::TestFolder {
     const auto view = openView(computed(kInWeb));
     QVERIFY(QTest::qWaitForWindowActive(view.get()));
     const QStringList expected = {
-        QStringLiteral("calculationText"), QStringLiteral("calculationFigures"),
-        QStringLiteral("copyButton"),      QStringLiteral("saveButton"),
-        QStringLiteral("printButton"),     QStringLiteral("previewButton"),
-        QStringLiteral("closeButton"),     QStringLiteral("calculationStatus"),
-        QStringLiteral("recomputeButton"), QStringLiteral("titleBlockToggle"),
-        QStringLiteral("titleProject"),    QStringLiteral("titleJobNumber"),
-        QStringLiteral("titleMember"),     QStringLiteral("titleRevision"),
-        QStringLiteral("titleMadeBy"),     QStringLiteral("titleMadeDate"),
-        QStringLiteral("titleCheckedBy"),  QStringLiteral("titleCheckedDate")};
+        QStringLiteral("calculationText"),  QStringLiteral("calculationFigures"),
+        QStringLiteral("copyButton"),       QStringLiteral("saveButton"),
+        QStringLiteral("printButton"),      QStringLiteral("previewButton"),
+        QStringLiteral("closeButton"),      QStringLiteral("calculationStatus"),
+        QStringLiteral("recomputeButton"),  QStringLiteral("unitsChoice"),
+        QStringLiteral("profileChoice"),    QStringLiteral("muBox"),
+        QStringLiteral("titleBlockToggle"), QStringLiteral("titleProject"),
+        QStringLiteral("titleJobNumber"),   QStringLiteral("titleMember"),
+        QStringLiteral("titleRevision"),    QStringLiteral("titleMadeBy"),
+        QStringLiteral("titleMadeDate"),    QStringLiteral("titleCheckedBy"),
+        QStringLiteral("titleCheckedDate")};
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("calculationText"));
     QStringList reached;
     for (int i = 0; i < expected.size(); ++i) {
@@ -325,6 +328,22 @@ class CalculationViewTest : public QObject, private test::TestFolder {
       QVERIFY2(!name.isEmpty(), qPrintable(focus->objectName()));
       if (auto* b = qobject_cast<QAbstractButton*>(focus)) {
         QCOMPARE(name, b->text().remove(QLatin1Char('&')));
+      }
+      // A box is named as its label; a combo box, whose name on Linux is its current text as
+      // Qt gives it, is labelled by its label.
+      for (QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->buddy() != focus) {
+          continue;
+        }
+        const QString shown = label->text().remove(QLatin1Char('&'));
+        if (qobject_cast<QComboBox*>(focus)) {
+          const auto labels =
+              QAccessible::queryAccessibleInterface(focus)->relations(QAccessible::Label);
+          QVERIFY2(!labels.isEmpty(), qPrintable(focus->objectName()));
+          QCOMPARE(labels.first().first->text(QAccessible::Name), shown);
+        } else {
+          QCOMPARE(name, shown);
+        }
       }
       QTest::keyClick(focus, Qt::Key_Tab);
     }

@@ -24,6 +24,7 @@ using tbeam::CalculationView;
 using tbeam::test::enterFileName;
 using tbeam::test::menuEntriesOn;
 using tbeam::test::MessageBoxReader;
+using tbeam::test::numberAfter;
 using tbeam::test::whenModal;
 
 namespace {
@@ -34,22 +35,6 @@ const QStringList kTransitionSection = {
     QStringLiteral("250"),  QStringLiteral("60"),  QStringLiteral("150"),
     QStringLiteral("40"),   QStringLiteral("157"), QStringLiteral("450"),
     QStringLiteral("1800"), QStringLiteral("400"), QStringLiteral("20")};
-
-// The number after prefix in text, or NaN.
-double numberAfter(const QString& text, const QString& prefix) {
-  const qsizetype at = text.indexOf(prefix);
-  if (at < 0) {
-    return qQNaN();
-  }
-  const QString rest = text.mid(at + prefix.size());
-  qsizetype end = 0;
-  while (end < rest.size() && (rest[end].isDigit() || rest[end] == QLatin1Char('.'))) {
-    ++end;
-  }
-  bool ok = false;
-  const double value = rest.left(end).toDouble(&ok);
-  return ok ? value : qQNaN();
-}
 
 }  // namespace
 

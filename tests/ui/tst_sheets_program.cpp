@@ -140,6 +140,25 @@ class SheetsProgramTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("Checked by CD")));
   }
 
+  // The view keeps its units, rules and Mu beside default.txt too: the sheet is the one it
+  // saves. The T beam of a floor (published solution of exercise 3-8: bf 44, hf 4, bw 12, d
+  // 23.5 in, As 6.00 in², f'c 3000, fy 60000 psi; φMn 591.2 ft-k) fails Mu = 600 kip-ft.
+  void sheet_takes_the_views_units_rules_and_mu() {
+    requirePoppler();
+    writeDefaults(QStringLiteral("floor.txt"),
+                  "1117.6 101.6 304.8 63.5 0 596.9 3870.96 413.6854375901016 20.684271879505083");
+    write(QStringLiteral("floor.sheet.txt"), "units = us\nprofile = aci318-19\nmu = 600 kip-ft\n");
+
+    const Run run = tbeam({QStringLiteral("--sheet=floor.pdf"), QStringLiteral("--file"),
+                           QStringLiteral("floor.txt")});
+
+    QCOMPARE(run.status, kSheetsFailedCheck);
+    const QString text = pdfText(QStringLiteral("floor.pdf"));
+    QVERIFY2(text.contains(QStringLiteral("Result: NOT OK: Mu = 600 kip-ft > φMn = 591.")),
+             qPrintable(text.left(900)));
+    QVERIFY(text.contains(QStringLiteral("profile aci318-19-us, US customary units")));
+  }
+
   void sheet_of_a_section_that_fails_a_check_says_so_and_exits_with_three() {
     requirePoppler();
     writeDefaults(QStringLiteral("transition.txt"), "250 60 150 40 157 450 1800 400 20");
@@ -249,6 +268,33 @@ class SheetsProgramTest : public QObject {
     QVERIFY(run.errors.contains(QStringLiteral("B-2.pdf: NOT OK: εt = 0.002270 < 0.004")));
   }
 
+  // Bars placed as tbeam-calc places them: 4D25 on a 10 mm stirrup under 40 mm of cover
+  // sit 62.5 mm above the bottom, d = 500 - 62.5 = 437.5 mm; in B-2 the first layer, 4D25
+  // and 2D20 (centres 62.5 and 60 mm up), has its centroid 61.894 mm up: dt = 438.11 mm.
+  void sheets_of_a_schedule_with_bars_and_moments_place_the_bars_and_check_mu() {
+    requirePoppler();
+    write(QStringLiteral("bars.csv"),
+          "Mark,bf,hf,bw,h,cover,stirrup,bottom,top,fy,fc,Mu,MuNeg\n"
+          "B-1,1000,120,300,500,40,10,4D25,3D16,420,28,250,60\n"
+          "B-2,1000,120,300,500,40,10,4D25 + 2D20 / 2D16,,420,28,400,\n"
+          "B-3,1000,120,300,500,40,10,2D16,2D12,420,28,300,\n");
+
+    const Run run = tbeam({QStringLiteral("--sheets"), QStringLiteral("bars"),
+                           QStringLiteral("--csv"), QStringLiteral("bars.csv")});
+
+    QCOMPARE(run.status, kSheetsFailedCheck);
+    QVERIFY2(run.errors.contains(QStringLiteral("tbeam-calc --csv checks MuNeg")),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("bars/B-3.pdf: NOT OK: Mu = 300 kN-m > φMn")),
+             qPrintable(run.errors));
+    const QString first = pdfText(QStringLiteral("bars/B-1.pdf"));
+    QVERIFY2(first.contains(QStringLiteral("d 437.5 mm")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("Mu = 250 kN-m ≤ φMn")), qPrintable(first));
+    const QString second = pdfText(QStringLiteral("bars/B-2.pdf"));
+    QVERIFY2(second.contains(QStringLiteral("dt = 438.11 mm, the deepest tension bars")),
+             qPrintable(second));
+  }
+
   void sheets_exit_with_one_when_a_row_is_invalid_or_not_solved() {
     write(QStringLiteral("bad.csv"),
           "mark,bf,hf,bw,dPrime,AsPrime,d,As,fy,fc\n"
@@ -260,7 +306,7 @@ class SheetsProgramTest : public QObject {
                            QStringLiteral("--csv"), QStringLiteral("bad.csv")});
 
     QCOMPARE(run.status, kSheetsNotAllSolved);
-    QVERIFY2(run.errors.contains(QStringLiteral("line 3, column 4 (bw): 'abc' is not a number")),
+    QVERIFY2(run.errors.contains(QStringLiteral("line 3, column 4 (bw): \"abc\" is not a number")),
              qPrintable(run.errors));
     const QDir out(path(QStringLiteral("bad")));
     // The refused row has its sheet; the unreadable one has none.

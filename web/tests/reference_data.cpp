@@ -20,18 +20,25 @@
 #include <string>
 #include <string_view>
 
+#include "cli/batch_columns.h"
 #include "cli/result_columns.h"
+#include "engine/code_profile.h"
 #include "engine/moment_solver.h"
 #include "engine/section_record.h"
 #include "report/calculation.h"
 #include "report/calculation_sheet.h"
 #include "report/plain_text.h"
 #include "report/result_summary.h"
+#include "report/sheet_html.h"
 #include "report/sheet_stamp.h"
+#include "report/title_options.h"
 #include "tests/engine/random_sections.h"
 #include "tests/support/reference_sections.h"
 #include "text/box_text.h"
 #include "text/result_text.h"
+#include "text/units.h"
+#include "web/module/page_figures.h"
+#include "web/module/page_moments.h"
 
 namespace tbeam::test {
 
@@ -97,13 +104,147 @@ std::string cellText(const Cell& cell) {
   return "-";
 }
 
+double between(std::mt19937_64& random, double low, double high) {
+  return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+double pick(std::mt19937_64& random, std::initializer_list<double> values) {
+  std::uniform_int_distribution<std::size_t> index(0, values.size() - 1);
+  return *(values.begin() + index(random));
+}
+
+// A title block whose fields hold what HTML, JSON and the plain text must each escape or
+// keep: quotes, angle brackets, an ampersand, a tab, letters beyond ASCII; one field empty.
+TitleBlock hostileTitle() {
+  TitleBlock title;
+  title.project = "Bridge \"Street\" <car park> & Co";
+  title.jobNumber = "1234";
+  title.member = "B-14 <script>alert(1)</script>";
+  title.revision = "C\t2";
+  title.madeBy = "A. Bé";
+  title.madeDate = "2026-01-31";
+  title.checkedDate = "2026-02-01";
+  return title;
+}
+
+// The title block's fields in the order of kTitleOptions, each escaped, for the test to give
+// the module the same.
+std::string titleFields(const TitleBlock& title) {
+  std::string line;
+  for (const TitleOption& option : kTitleOptions) {
+    line += "\t" + escaped(title.*option.field);
+  }
+  return line;
+}
+
+std::string optionalBits(const std::optional<double>& value) {
+  return value ? bits(*value) : std::string("-");
+}
+
+// The sheet as the page renders it: its plain text, its HTML and its figures, the page's
+// demand line in its summary where there is one.
+std::string sheetFields(const Calculation& calculation, const CalculationSheet& sheet) {
+  const SheetStamp stamp{"tbeam", TBEAM_VERSION, kSheetDate, {}};
+  return "\t" + escaped(sheetPlainText(sheet, stamp)) + "\t" +
+         escaped(sheetHtmlBody(sheet, &stamp, SheetFigures::Marked)) + "\t" +
+         escaped(figuresJson(calculation, sheet));
+}
+
+// What Mu the page might be given for a section (kN-m): below, at, just past and above its
+// φMn, none at all, and refused.
+double drawnDemand(std::mt19937_64& random, const Calculation& calculation) {
+  const std::optional<AnalysisValues>& values = calculation.analysis.values;
+  const double phiMn = values && values->strainCheck.phiMn ? *values->strainCheck.phiMn : 0;
+  switch (std::uniform_int_distribution<int>(0, 6)(random)) {
+    case 0:
+      return 0;
+    case 1:
+      return phiMn;
+    case 2:
+      return std::nextafter(phiMn, std::numeric_limits<double>::infinity());
+    case 3:
+      return -5;
+    case 4:
+      return between(random, 0, 1.5) * phiMn;
+    default:
+      return between(random, 0, 2000);
+  }
+}
+
+// The choices a page's user makes of units and profile: "" for the units' own.
+struct PageChoice {
+  UnitSystem units;
+  const char* profile;
+};
+
+constexpr std::array<PageChoice, 5> kPageChoices = {{{UnitSystem::Si, ""},
+                                                     {UnitSystem::Si, "aci318-19"},
+                                                     {UnitSystem::UsCustomary, ""},
+                                                     {UnitSystem::UsCustomary, "program"},
+                                                     {UnitSystem::Si, "aci318-19-us"}}};
+
+const CodeProfile& profileOf(const PageChoice& choice) {
+  if (*choice.profile != '\0') {
+    return *findCodeProfile(choice.profile);
+  }
+  return choice.units == UnitSystem::UsCustomary ? kAci318_19UsProfile : kProgramProfile;
+}
+
+std::string shownBits(const std::optional<double>& si, Quantity quantity, UnitSystem units) {
+  return si ? bits(fromSi(*si, defaultUnit(units, quantity))) : std::string("-");
+}
+
+// A line of the section before it in the page's units and profile, checked against Mu, with
+// the hostile title: the choice, Mu and the inputs as the page gives them, the title's fields,
+// the page's demand fields, the window's texts, the summary and the sheet's renderings.
+void writeDemand(const std::string& name, const SectionInputs& si, const PageChoice& choice,
+                 double MuSi) {
+  const UnitSystem units = choice.units;
+  const double Mu = fromSi(MuSi, defaultUnit(units, Quantity::Moment));
+  std::string out = "D\t" + name + "\t" + (units == UnitSystem::Si ? "si" : "us") + "\t" +
+                    choice.profile + "\t" + bits(Mu);
+  SectionInputs shown{};
+  SectionInputs again{};
+  for (std::size_t i = 0; i < kInputCount; ++i) {
+    // As the page reads its boxes: in its units, then in SI as the module converts them.
+    shown[i] = fromSi(si[i], defaultUnit(units, kColumns[i].quantity));
+    again[i] = toSi(shown[i], defaultUnit(units, kColumns[i].quantity));
+    out += "\t" + bits(shown[i]);
+  }
+  CalculationChoices choices;
+  choices.units = units;
+  choices.profile = &profileOf(choice);
+  choices.Mu = toSi(Mu, defaultUnit(units, Quantity::Moment));
+  Calculation calculation = calculationFor(sectionWith(again), choices);
+  calculation.title = hostileTitle();
+  const CalculationSheet sheet = calculationSheet(calculation);
+  const MomentCheck& check = *calculation.demand;
+  const MomentLines lines = saggingLines(check, units);
+  out += titleFields(calculation.title);
+  for (const std::string& text :
+       {lines.check, lines.line, lines.failed, lines.utilisation, lines.note}) {
+    out += "\t" + escaped(text);
+  }
+  out += "\t" + shownBits(check.phiMn, Quantity::Moment, units) + "\t" +
+         optionalBits(check.utilisation) + "\t" +
+         shownBits(check.required.As, Quantity::Area, units) + "\t" +
+         shownBits(check.Mn, Quantity::Moment, units);
+  const bool solved = calculation.result.status == SolveStatus::Solved;
+  const double shownMn = fromSi(calculation.section.Mn, defaultUnit(units, Quantity::Moment));
+  out += "\t" + escaped(solved ? resultText(shownMn) : std::string());
+  out += "\t" + escaped(solved ? calculation.section.failureCondition : calculation.result.reason);
+  out += "\t" + escaped(resultSummary(sheet)) + "\t" + escaped(sheet.titleLine);
+  std::puts((out + sheetFields(calculation, sheet)).c_str());
+}
+
 // One line: kind, name, the nine inputs, every column, the window's two texts, the summary
-// and the sheet (or "-" where it is left out).
-void writeSection(const char* kind, const std::string& name, const SectionInputs& inputs,
-                  bool withSheet) {
+// and the sheet's plain text, HTML and figures (each "-" where they are left out).
+Calculation writeSection(const char* kind, const std::string& name, const SectionInputs& inputs,
+                         bool withSheet) {
   SectionRecord section = sectionWith(inputs);
   const SolveResult result = solveSection(section);
   const Calculation calculation = calculationOf(section, result);
+  const CalculationSheet sheet = calculationSheet(calculation);
   const ResultCells cells = resultCells(outcomeOf(calculation.analysis));
   std::string line = std::string(kind) + "\t" + name;
   for (const double input : inputs) {
@@ -115,20 +256,10 @@ void writeSection(const char* kind, const std::string& name, const SectionInputs
   const bool solved = result.status == SolveStatus::Solved;
   line += "\t" + escaped(solved ? resultText(section.Mn) : std::string());
   line += "\t" + escaped(solved ? section.failureCondition : result.reason);
-  line += "\t" + escaped(resultSummary(calculationSheet(calculation)));
-  const SheetStamp stamp{"tbeam", TBEAM_VERSION, kSheetDate, {}};
-  line += "\t" + (withSheet ? escaped(sheetPlainText(calculationSheet(calculation), stamp))
-                            : std::string("-"));
+  line += "\t" + escaped(resultSummary(sheet));
+  line += withSheet ? sheetFields(calculation, sheet) : std::string("\t-\t-\t-");
   std::puts(line.c_str());
-}
-
-double between(std::mt19937_64& random, double low, double high) {
-  return std::uniform_real_distribution<double>(low, high)(random);
-}
-
-double pick(std::mt19937_64& random, std::initializer_list<double> values) {
-  std::uniform_int_distribution<std::size_t> index(0, values.size() - 1);
-  return *(values.begin() + index(random));
+  return calculation;
 }
 
 // An ordinary section pushed into one regime or onto one edge.
@@ -217,11 +348,21 @@ void writeHeader() {
   std::puts(line.c_str());
 }
 
+// Every documentEvery-th section with its sheet, and checked against a Mu.
 void writeSections(long count, std::uint64_t seed, long documentEvery) {
   writeHeader();
   std::mt19937_64 random(seed);
+  std::mt19937_64 demands(seed + 1);  // apart, so the sections stay those of the seed
   for (long i = 0; i < count; ++i) {
-    writeSection("S", std::to_string(i), drawnSection(random), i % documentEvery == 0);
+    const bool withSheet = i % documentEvery == 0;
+    const std::string name = std::to_string(i);
+    const SectionInputs inputs = drawnSection(random);
+    const Calculation calculation = writeSection("S", name, inputs, withSheet);
+    if (withSheet) {
+      const PageChoice& choice = kPageChoices[std::uniform_int_distribution<std::size_t>(
+          0, kPageChoices.size() - 1)(demands)];
+      writeDemand(name, inputs, choice, drawnDemand(demands, calculation));
+    }
   }
 }
 
@@ -236,6 +377,9 @@ void writeReferences() {
     line += std::string("\t") + reference.strainClass + "\t" + reference.failureCondition;
     std::puts(line.c_str());
     writeSection("R", reference.name, reference.inputs, true);
+    for (const PageChoice& choice : kPageChoices) {
+      writeDemand(reference.name, reference.inputs, choice, 150);
+    }
   }
 }
 
