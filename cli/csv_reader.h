@@ -71,8 +71,9 @@ class CsvReader {
   // with the fields before the limit kept, when nothing after it will be read.
   enum class AtLimit { ReadToTheEnd, Stop };
 
+  // The buffer is left uninitialised: it is only ever read where a read has filled it.
   explicit CsvReader(ByteSource& source)
-      : source_(&source), storage_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
+      : source_(&source), storage_(new char[kBufferBytes]), data_(storage_.get()) {}
   // Goes on reading source where another reader left it, at a record's start on line
   // firstLine.
   CsvReader(ByteSource& source, std::uint64_t firstLine) : CsvReader(source) {
@@ -132,7 +133,7 @@ class CsvReader {
   ByteSource* source_ = nullptr;  // none when reading a text alone
   std::function<void()> beforeRead_;
   std::unique_ptr<char[]> storage_;  // what is read from the source
-  const char* data_ = storage_.get();
+  const char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
   std::uint64_t bytesBefore_ = 0;
   std::uint64_t line_ = 1;
