@@ -17,13 +17,14 @@ run: build
 test: build
 	ctest --preset dev
 
+# The benchmarks, in a few minutes; the batch's table of rates and ratios comes last.
 bench: deps
 	cmake --preset release
 	cmake --build --preset release --target solver_bench demand_bench csv_bench number_bench
 	./build/release/bench/solver_bench
 	./build/release/bench/demand_bench
-	./build/release/bench/csv_bench
 	./build/release/bench/number_bench
+	./build/release/bench/csv_bench
 
 asan: deps
 	cmake --preset asan

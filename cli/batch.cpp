@@ -8,17 +8,21 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "cli/batch_cutting.h"
 #include "cli/batch_header.h"
 #include "cli/batch_rows.h"
 #include "cli/byte_stream.h"
+#include "cli/csv_cutter.h"
 #include "cli/csv_reader.h"
 #include "cli/ordered_pipeline.h"
 #include "cli/row_writer.h"
@@ -30,25 +34,32 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kMostWorkers = 8;
-// A chunk is handed on at BatchChunk::kRows rows, or once its records hold this many bytes.
-constexpr std::size_t kChunkBytes = 1 << 18;
-// The records of the chunks handed on and not yet written hold at most about this much;
+// A chunk is handed on at BatchChunk::kRows rows, or once its records hold this many bytes:
+// a worker then takes a chunk every millisecond or so, and none waits on another's hand-over.
+constexpr std::size_t kChunkBytes = 1 << 16;
+// The pieces of the chunks handed on and not yet written hold at most about this much;
 // beyond it the oldest is written before more is read.
 constexpr std::size_t kMostBytesInFlight = 1 << 21;
-// A chunk's text that grew beyond this is let go once written.
-constexpr std::size_t kKeptTextBytes = 1 << 18;
+// A chunk's text or piece that grew beyond this is let go once written; below it, each is
+// kept for the next chunk (a chunk's output of JSON Lines takes about 320 KiB), since
+// memory handed back and asked for again costs a page fault every 4 KiB.
+constexpr std::size_t kKeptTextBytes = 1 << 19;
+// An open chunk's first record has not been read yet.
+constexpr Clock::time_point kNotYet = CuttingThread::kNotYet;
+// While pieces are being cut, how often the chunks done are written.
+constexpr std::chrono::milliseconds kWritePoll{2};
 // When the input pauses, the rows read so far are solved and written once it has been
 // quiet this long, or at the latest once the oldest of them has waited kLongestWait.
 // Rows that come faster than that fill their chunks as before.
-constexpr std::chrono::milliseconds kQuietInput{10};
-constexpr std::chrono::milliseconds kLongestWait{50};
+constexpr std::chrono::milliseconds kQuietInput = CuttingThread::kQuietInput;
+constexpr std::chrono::milliseconds kLongestWait = CuttingThread::kLongestWait;
 
-// Everything after the header: reading into chunks on this thread, solving them on the
-// workers, writing them in order on this thread again.
+// Everything after the header: cutting the input into chunks on this thread, reading and
+// solving them on the workers, writing them in order on this thread again.
 class Batch {
  public:
-  Batch(CsvReader& reader, ByteSink& out, BatchObserver* observer)
-      : reader_(reader), out_(out), observer_(observer) {}
+  Batch(CsvCutter& cutter, ByteSink& out, BatchObserver* observer)
+      : cutter_(cutter), out_(out), observer_(observer) {}
 
   void run(const HeaderLayout& layout, const BatchOptions& options, const OutputColumns& columns,
            unsigned workers, BatchReport& report);
@@ -57,13 +68,14 @@ class Batch {
   using Pipeline = OrderedPipeline<BatchChunk>;
 
   void readAll();
+  void readCutAhead();
   BatchChunk* openChunk();
   void handOn();
-  void beforeRead();
+  bool beforeRead();
   bool write(BatchChunk& chunk);
   void finish(BatchReport& report);
 
-  CsvReader& reader_;
+  CsvCutter& cutter_;
   ByteSink& out_;
   BatchObserver* observer_;
   Pipeline* pipeline_ = nullptr;
@@ -90,14 +102,16 @@ void Batch::run(const HeaderLayout& layout, const BatchOptions& options,
   Pipeline pipeline(workers > 1 ? workers : 0, workers > 1 ? 2 * workers : 1, solve,
                     [&](BatchChunk& chunk) { return write(chunk); });
   pipeline_ = &pipeline;
-  reader_.beforeEachRead([this] { beforeRead(); });
   try {
-    readAll();
+    if (pipeline.workers() > 0) {
+      readCutAhead();
+    } else {
+      readAll();
+    }
   } catch (const std::bad_alloc&) {
     report.end = BatchEnd::OutOfMemory;
     report.message = "out of memory";  // short enough to need no memory of its own
   }
-  reader_.beforeEachRead({});
   if (report.end == BatchEnd::Finished && pipeline.failed()) {
     report.end = BatchEnd::WriteFailed;
     report.message = writeError_.message();
@@ -105,37 +119,70 @@ void Batch::run(const HeaderLayout& layout, const BatchOptions& options,
   finish(report);
 }
 
-// Each record is read into the next place of the open chunk. Should the input pause while
-// it is read, the rows before it are handed on without it, and it moves to a new chunk.
+// The cutter fills the open chunk with records. Should the input pause, the rows before the
+// pause are handed on at once and written once solved.
 void Batch::readAll() {
+  const std::function<bool()> beforeRead = [this] { return this->beforeRead(); };
   for (;;) {
     BatchChunk* chunk = openChunk();
     if (chunk == nullptr) {
       return;  // a write failed
     }
-    CsvRecord* record = &chunk->records[chunk->count];
-    if (!reader_.next(*record)) {
-      break;
-    }
-    if (chunk != open_) {
-      chunk = openChunk();
-      if (chunk == nullptr) {
-        return;
-      }
-      std::swap(*record, chunk->records[chunk->count]);
-      record = &chunk->records[chunk->count];
-    }
-    if (chunk->count++ == 0) {
-      chunk->firstRead = Clock::now();
-    }
-    chunk->footprint += record->footprint();
-    chunk->bytesRead = reader_.bytesRead();
-    if (chunk->count == chunk->records.size() || chunk->footprint >= kChunkBytes) {
+    const CsvCutter::Stop stop =
+        cutter_.fill(chunk->piece, kChunkBytes, BatchChunk::kRows, beforeRead);
+    if (chunk->piece.count > 0) {
       handOn();
     }
+    if (stop == CsvCutter::Stop::End) {
+      break;
+    }
+    if (stop == CsvCutter::Stop::Asked) {
+      pipeline_->drain();
+    }
   }
-  if (open_ != nullptr && open_->count > 0) {
-    handOn();
+  pipeline_->drain();
+}
+
+// As readAll, with the input cut on a thread of its own, so that this one only hands the
+// pieces on and writes; it falls back on readAll when no thread can be started. While it
+// waits for a piece, it writes the chunks that are done.
+void Batch::readCutAhead() {
+  std::optional<CuttingThread> cutting;
+  try {
+    cutting.emplace(cutter_, kChunkBytes, BatchChunk::kRows);
+  } catch (const std::system_error&) {
+    readAll();
+    return;
+  }
+  for (;;) {
+    CuttingThread::Piece* piece =
+        cutting->next(pipeline_->oldest() != nullptr ? std::optional(kWritePoll) : std::nullopt);
+    if (piece == nullptr) {
+      if (!pipeline_->writeDone()) {
+        break;
+      }
+      continue;
+    }
+    BatchChunk* chunk = openChunk();
+    if (chunk == nullptr) {
+      break;  // a write failed
+    }
+    std::swap(chunk->piece, piece->piece);
+    chunk->firstRead = piece->firstRead;
+    const CsvCutter::Stop stop = piece->stop;
+    cutting->done();
+    if (chunk->piece.count > 0) {
+      handOn();
+    }
+    if (stop == CsvCutter::Stop::End) {
+      break;
+    }
+    if (stop == CsvCutter::Stop::Asked) {
+      if (!pipeline_->drain()) {
+        break;  // a write failed: no more input is waited for
+      }
+      cutting->resume();
+    }
   }
   pipeline_->drain();
 }
@@ -147,40 +194,49 @@ BatchChunk* Batch::openChunk() {
     }
     open_ = pipeline_->next();
     if (open_ != nullptr) {
-      open_->count = 0;
-      open_->footprint = 0;
+      open_->firstRead = kNotYet;
     }
   }
   return open_;
 }
 
 void Batch::handOn() {
+  if (open_->firstRead == kNotYet) {
+    open_->firstRead = Clock::now();
+  }
+  open_->footprint = open_->piece.footprint();
+  open_->bytesRead = open_->piece.bytesRead;
   bytesInFlight_ += open_->footprint;
   pipeline_->submit();
   open_ = nullptr;
 }
 
-// The reader may be about to wait for input. Rows read are not kept waiting with it.
-void Batch::beforeRead() {
+// The cutter may be about to wait for input. Rows read are not kept waiting with it: true
+// when the open chunk's rows are to be handed on now.
+bool Batch::beforeRead() {
   if (!pipeline_->writeDone()) {
-    return;
+    return true;  // a write failed: read no more
+  }
+  const bool openRows = open_ != nullptr && open_->piece.count > 0;
+  if (openRows && open_->firstRead == kNotYet) {
+    open_->firstRead = Clock::now();
   }
   const BatchChunk* oldest = pipeline_->oldest();
-  const bool openRows = open_ != nullptr && open_->count > 0;
   if (oldest == nullptr && !openRows) {
-    return;  // nothing waits to be written
+    return false;  // nothing waits to be written
   }
   const Clock::time_point latest = (oldest != nullptr ? oldest : open_)->firstRead + kLongestWait;
   const Clock::time_point now = Clock::now();
   if (now < latest &&
-      reader_.source().waitForInput(
+      cutter_.source().waitForInput(
           std::min(kQuietInput, std::chrono::ceil<std::chrono::milliseconds>(latest - now)))) {
-    return;
+    return false;
   }
   if (openRows) {
-    handOn();
+    return true;
   }
   pipeline_->drain();
+  return false;
 }
 
 bool Batch::write(BatchChunk& chunk) {
@@ -191,6 +247,9 @@ bool Batch::write(BatchChunk& chunk) {
   }
   if (chunk.text.capacity() > kKeptTextBytes) {
     std::string().swap(chunk.text);
+  }
+  if (chunk.piece.text.capacity() > kKeptTextBytes) {
+    std::string().swap(chunk.piece.text);
   }
   counts_.add(chunk.counts);
   if (observer_ != nullptr && chunk.count > 0) {
@@ -270,10 +329,11 @@ BatchReport readAndSolve(ByteSource& in, ByteSink& out, const BatchOptions& opti
       options.workers != 0 ? options.workers : std::clamp(usableCores(), 1u, kMostWorkers);
   BatchReport report;
   report.checked = layout.plan.demands;
-  Batch(reader, out, observer).run(layout, options, columns, workers, report);
-  if (report.end == BatchEnd::Finished && reader.error()) {
+  CsvCutter cutter(reader);
+  Batch(cutter, out, observer).run(layout, options, columns, workers, report);
+  if (report.end == BatchEnd::Finished && cutter.error()) {
     report.end = BatchEnd::ReadFailed;
-    report.message = reader.error().message();
+    report.message = cutter.error().message();
   }
   return report;
 }

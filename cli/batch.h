@@ -19,9 +19,9 @@ struct BatchOptions {
 
   OutputFormat format;
   bool crlf;  // CSV lines end in CR LF rather than LF
-  // Threads that solve and format rows while the calling thread reads and writes them in
-  // order: 0 for one per core (up to 8), 1 for none besides the caller. The output is the
-  // same whatever the number.
+  // Threads that read, solve and format rows while another cuts the input into chunks and
+  // the calling thread writes them in order: 0 for one per core (up to 8), 1 for none
+  // besides the caller, which then does all. The output is the same whatever the number.
   unsigned workers;
   ScheduleOptions schedule;  // units, profile, the steel required
 };

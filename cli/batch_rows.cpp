@@ -99,13 +99,32 @@ ChunkSolver::ChunkSolver(const HeaderLayout& layout, OutputFormat format, bool c
 void ChunkSolver::solveAndWrite(BatchChunk& chunk) {
   chunk.text.clear();
   chunk.counts = {};
+  chunk.count = 0;
   sink_.target(chunk.text);
-  const std::size_t sections = readRows(chunk);
+  if (chunk.piece.readAlready) {
+    solveAndWrite(std::span(&chunk.piece.record, 1), chunk);
+  } else {
+    CsvReader reader(chunk.piece.records(), chunk.piece.firstLine);
+    for (std::size_t count = kRowsAtOnce; count == kRowsAtOnce;) {
+      count = 0;
+      while (count < kRowsAtOnce && reader.next(records_[count])) {
+        ++count;
+      }
+      solveAndWrite(std::span(records_).first(count), chunk);
+    }
+  }
+  buffer_.flush();
+}
+
+// A few of the chunk's rows at a time, whose records, cells and sections stay in the
+// processor's nearest caches from their reading to their writing.
+void ChunkSolver::solveAndWrite(std::span<CsvRecord> records, BatchChunk& chunk) {
+  const std::size_t sections = readRows(records);
   solveSections(std::span(sections_).first(sections), std::span(results_).first(sections),
                 *options_.profile);
   std::size_t section = 0;
-  for (std::size_t i = 0; i < chunk.count; ++i) {
-    CsvRecord& record = chunk.records[i];
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    CsvRecord& record = records[i];
     ReadRow& row = rows_[i];
     finishRow(row, section);
     writeRow(record, row);
@@ -117,20 +136,15 @@ void ChunkSolver::solveAndWrite(BatchChunk& chunk) {
       record.release();
     }
   }
-  buffer_.flush();
+  chunk.count += records.size();
 }
 
-// Reads every row of the chunk; the sections of those that read are the first of
-// sections_, as many as it returns.
-std::size_t ChunkSolver::readRows(const BatchChunk& chunk) {
-  if (rows_.size() < chunk.count) {
-    rows_.resize(chunk.count);
-    sections_.resize(chunk.count);
-    results_.resize(chunk.count);
-  }
+// Reads every row of records, at most kRowsAtOnce; the sections of those that read are the
+// first of sections_, as many as it returns.
+std::size_t ChunkSolver::readRows(std::span<const CsvRecord> records) {
   std::size_t sections = 0;
-  for (std::size_t i = 0; i < chunk.count; ++i) {
-    readRow(chunk.records[i], rows_[i], sections);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    readRow(records[i], rows_[i], sections);
   }
   return sections;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cli/batch_header.h"
 #include "cli/batch_schedule.h"
 #include "cli/byte_stream.h"
+#include "cli/csv_cutter.h"
 #include "cli/csv_reader.h"
 #include "cli/result_columns.h"
 #include "cli/row_writer.h"
@@ -44,13 +46,15 @@ struct RowCounts {
   void add(const RowCounts& later);
 };
 
-// Rows read in order, solved together and written together.
+// Rows cut from the input in order, read, solved and written together on a worker, and
+// their output written in order.
 struct BatchChunk {
-  static constexpr std::size_t kRows = 64;
+  // At most, so that a chunk's output stays a few hundred KiB even for rows of one byte.
+  static constexpr std::size_t kRows = 512;
 
-  std::vector<CsvRecord> records = std::vector<CsvRecord>(kRows);
-  std::size_t count = 0;
-  std::size_t footprint = 0;                        // bytes the records held when read
+  CsvPiece piece;                                   // the rows' records, as cut
+  std::size_t count = 0;                            // rows
+  std::size_t footprint = 0;                        // bytes the piece held when handed on
   std::uint64_t bytesRead = 0;                      // of the input, after the chunk's last record
   std::chrono::steady_clock::time_point firstRead;  // when its first record was read
   std::string text;                                 // the chunk's output rows
@@ -58,10 +62,10 @@ struct BatchChunk {
 };
 
 // Solves the rows of a chunk and writes their output rows into its text, counting them:
-// first every row is read, then the sections of the rows that read are solved together
-// in the processor's vector lanes (solveSections, bit for bit solveSection), then each
-// row is analysed, checked against its moments and written in turn. One for each thread
-// that does this; it keeps what it needs from chunk to chunk.
+// first its records are read from its piece and every row is read from them, then the sections of
+// the rows that read are solved together in the processor's vector lanes (solveSections, bit for
+// bit solveSection), then each row is analysed, checked against its moments and written in turn.
+// One for each thread that does this; it keeps what it needs from chunk to chunk.
 class ChunkSolver {
  public:
   ChunkSolver(const HeaderLayout& layout, OutputFormat format, bool crlf,
@@ -72,6 +76,8 @@ class ChunkSolver {
   void solveAndWrite(BatchChunk& chunk);
 
  private:
+  static constexpr std::size_t kRowsAtOnce = 64;
+
   // Appends to the text of the chunk being solved.
   class ChunkSink final : public ByteSink {
    public:
@@ -94,7 +100,8 @@ class ChunkSolver {
     std::string reason;
   };
 
-  std::size_t readRows(const BatchChunk& chunk);
+  void solveAndWrite(std::span<CsvRecord> records, BatchChunk& chunk);
+  std::size_t readRows(std::span<const CsvRecord> records);
   void readRow(const CsvRecord& record, ReadRow& row, std::size_t& sections);
   void finishRow(ReadRow& row, std::size_t& section);
   void writeRow(const CsvRecord& record, const ReadRow& row);
@@ -105,10 +112,11 @@ class ChunkSolver {
   ChunkSink sink_;
   OutputBuffer buffer_{sink_};
   RowWriter writer_;
-  std::vector<ReadRow> rows_ = std::vector<ReadRow>(BatchChunk::kRows);
+  std::vector<CsvRecord> records_ = std::vector<CsvRecord>(kRowsAtOnce);
+  std::vector<ReadRow> rows_ = std::vector<ReadRow>(kRowsAtOnce);
   // The sections of the rows that read, in the order of the rows, and their results.
-  std::vector<SectionRecord> sections_ = std::vector<SectionRecord>(BatchChunk::kRows);
-  std::vector<SolveResult> results_ = std::vector<SolveResult>(BatchChunk::kRows);
+  std::vector<SectionRecord> sections_ = std::vector<SectionRecord>(kRowsAtOnce);
+  std::vector<SolveResult> results_ = std::vector<SolveResult>(kRowsAtOnce);
   // The row being written: what became of its section, and of its moments. The outcome
   // points into the analysis and the row's reason.
   SectionAnalysis analysis_{};

@@ -25,11 +25,11 @@ bool CsvReader::refill() {
   }
   bytesBefore_ += end_;
   pos_ = end_ = 0;
-  const std::ptrdiff_t got = source_.readSome(buffer_.data(), buffer_.size());
+  const std::ptrdiff_t got = source_->readSome(storage_.get(), kBufferBytes);
   if (got <= 0) {
     atEnd_ = true;
     if (got < 0) {
-      error_ = source_.error();
+      error_ = source_->error();
     }
     return false;
   }
@@ -40,17 +40,17 @@ bool CsvReader::refill() {
 // The mark may arrive split over several reads, so gather three bytes first.
 void CsvReader::skipByteOrderMark() {
   while (end_ < kByteOrderMark.size() && !atEnd_) {
-    const std::ptrdiff_t got = source_.readSome(buffer_.data() + end_, buffer_.size() - end_);
+    const std::ptrdiff_t got = source_->readSome(storage_.get() + end_, kBufferBytes - end_);
     if (got <= 0) {
       atEnd_ = true;
       if (got < 0) {
-        error_ = source_.error();
+        error_ = source_->error();
       }
       break;
     }
     end_ += static_cast<std::size_t>(got);
   }
-  if (std::string_view(buffer_.data(), end_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+  if (std::string_view(data_, end_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     pos_ = kByteOrderMark.size();
   }
 }
@@ -93,7 +93,7 @@ void CsvReader::appendRun(CsvRecord& record) {
       return;
     }
     const std::size_t start = pos_;
-    while (pos_ < end_ && !endsUnquotedField(buffer_[pos_])) {
+    while (pos_ < end_ && !endsUnquotedField(data_[pos_])) {
       ++pos_;
     }
     const std::size_t count = pos_ - start;
@@ -104,7 +104,7 @@ void CsvReader::appendRun(CsvRecord& record) {
           return;
         }
       } else {
-        record.bytes.append(buffer_.data() + start, count);
+        record.bytes.append(data_ + start, count);
       }
     }
     if (pos_ < end_) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -71,7 +71,19 @@ class CsvReader {
   // with the fields before the limit kept, when nothing after it will be read.
   enum class AtLimit { ReadToTheEnd, Stop };
 
-  explicit CsvReader(ByteSource& source) : source_(source) {}
+  // The buffer is left uninitialised: it is only ever read where a read has filled it.
+  explicit CsvReader(ByteSource& source)
+      : source_(&source), storage_(new char[kBufferBytes]), data_(storage_.get()) {}
+  // Goes on reading source where another reader left it, at a record's start on line
+  // firstLine.
+  CsvReader(ByteSource& source, std::uint64_t firstLine) : CsvReader(source) {
+    line_ = firstLine;
+    started_ = true;
+  }
+  // Reads the records of text alone, which begins a record on line firstLine and is the
+  // whole input from there: the records a cutter cut (CsvCutter), read on a worker.
+  CsvReader(std::string_view text, std::uint64_t firstLine)
+      : data_(text.data()), end_(text.size()), line_(firstLine), started_(true), atEnd_(true) {}
 
   // The next record; false at the end of the input or when reading failed (error()).
   bool next(CsvRecord& record, AtLimit atLimit = AtLimit::ReadToTheEnd);
@@ -80,18 +92,25 @@ class CsvReader {
   // come: a chance to hand on what was read so far.
   void beforeEachRead(std::function<void()> call) { beforeRead_ = std::move(call); }
 
-  ByteSource& source() { return source_; }
+  ByteSource& source() { return *source_; }
   std::error_code error() const { return error_; }
   std::uint64_t bytesRead() const { return bytesBefore_ + pos_; }
+  // What was read from the source and not yet taken into a record, the line the next
+  // record starts on, and whether the source has said it has ended: for a reader that goes
+  // on from here.
+  std::string_view buffered() const { return {data_ + pos_, end_ - pos_}; }
+  std::uint64_t line() const { return line_; }
+  bool ended() const { return atEnd_; }
 
  private:
   static constexpr int kEnd = -1;
+  static constexpr std::size_t kBufferBytes = 65536;
 
   int peek() {
     if (pos_ == end_ && !refill()) {
       return kEnd;
     }
-    return static_cast<unsigned char>(buffer_[pos_]);
+    return static_cast<unsigned char>(data_[pos_]);
   }
   int get() {
     const int c = peek();
@@ -111,9 +130,10 @@ class CsvReader {
   bool endFieldAtLimit(CsvRecord& record);
   void markProblem(CsvRecord& record, CsvProblem problem);
 
-  ByteSource& source_;
+  ByteSource* source_ = nullptr;  // none when reading a text alone
   std::function<void()> beforeRead_;
-  std::array<char, 65536> buffer_{};
+  std::unique_ptr<char[]> storage_;  // what is read from the source
+  const char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
   std::uint64_t bytesBefore_ = 0;
   std::uint64_t line_ = 1;

@@ -48,7 +48,7 @@ class OrderedPipeline {
   // The item to fill next, after writing the oldest when every item is in use; the same
   // one until it is submitted. nullptr once the pipeline has stopped.
   Item* next() {
-    while (!failed_ && submitted_ - written_ == slots_.size()) {
+    while (!failed_ && submitted_ - written_ == ring()) {
       writeOldest();
     }
     return failed_ ? nullptr : &slot(submitted_).item;
@@ -116,9 +116,11 @@ class OrderedPipeline {
   };
 
   // Items are counted from the start; an item's place in the ring is its count modulo
-  // the ring's size.
-  Slot& slot(std::size_t count) { return slots_[count % slots_.size()]; }
-  const Slot& slot(std::size_t count) const { return slots_[count % slots_.size()]; }
+  // the ring's size. Without workers each item is written before the next is filled, so
+  // the first alone is used, and only it takes memory as it is filled.
+  std::size_t ring() const { return threads_.empty() ? 1 : slots_.size(); }
+  Slot& slot(std::size_t count) { return slots_[count % ring()]; }
+  const Slot& slot(std::size_t count) const { return slots_[count % ring()]; }
 
   bool isDone(const Slot& slot) {
     const std::lock_guard lock(mutex_);

@@ -530,6 +530,42 @@ TEST(BatchFailures, AFailedWriteIsTheLastOneTried) {
   }
 }
 
+// Hands out all its text at once, then never has more: a read would wait for ever.
+class StalledSource final : public ByteSource {
+ public:
+  explicit StalledSource(std::string text) : text_(std::move(text)) {}
+  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
+    if (reads++ > 0) {
+      return 0;  // where a pipe whose writer has gone quiet would not return
+    }
+    EXPECT_LE(text_.size(), size);
+    text_.copy(buffer, text_.size());
+    return static_cast<std::ptrdiff_t>(text_.size());
+  }
+  bool waitForInput(std::chrono::milliseconds timeout) override {
+    std::this_thread::sleep_for(timeout);
+    return reads == 0;
+  }
+  int reads = 0;
+
+ private:
+  std::string text_;
+};
+
+// The write of the rows handed on when the input went quiet fails: the batch ends at once,
+// with no read that would wait for input that may never come.
+TEST(BatchFailures, AFailedWriteEndsTheBatchWhileTheInputIsQuiet) {
+  const std::string schedule =
+      scheduleOf(std::vector<SectionInputs>(100, {400, 100, 200, 30, 200, 450, 982, 400, 25}));
+  for (const unsigned workers : {1U, 4U}) {
+    StalledSource source(schedule);
+    FailsOnceSink sink(2);  // the header, then the failure
+    const BatchReport report = runBatch(source, sink, {OutputFormat::Csv, false, workers});
+    EXPECT_EQ(report.end, BatchEnd::WriteFailed) << workers << " workers";
+    EXPECT_EQ(source.reads, 1) << workers << " workers";
+  }
+}
+
 // Hands out its text, then fails with EIO.
 class BrokenSource final : public ByteSource {
  public:
@@ -699,18 +735,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonRow{"Blanks", " \t ", " is empty"}),
     test::RowName{});
 
-// Rows BatchChunk::kRows to a chunk: failures at lines 11 (chunk 1) and 141 (chunk 3).
+// Rows BatchChunk::kRows to a chunk (the rows are short enough for the chunk's bytes):
+// failures at line 11 (chunk 1) and in chunk 3, which is smaller and may finish first.
 TEST(BatchCounts, TheFirstFailureIsTheEarliestWhicheverChunkFinishesFirst) {
-  static_assert(BatchChunk::kRows == 64, "the lines below fall in chunks 1 and 3");
+  constexpr std::uint64_t kRows = 2 * BatchChunk::kRows + 100;
+  constexpr std::uint64_t kUnsolvedLine = 2 * BatchChunk::kRows + 41;
   std::string in = std::string(kHeader) + "\n";
-  for (int line = 2; line <= 250; ++line) {
-    in += line == 11    ? "400,100,200,30,200,450,982,400,fc?\n"
-          : line == 141 ? "400,100,200,0,3000,450,982,400,25\n"
-                        : std::string(kGood) + "\n";
+  for (std::uint64_t line = 2; line <= kRows + 1; ++line) {
+    in += line == 11              ? "400,100,200,30,200,450,982,400,fc?\n"
+          : line == kUnsolvedLine ? "400,100,200,0,3000,450,982,400,25\n"
+                                  : std::string(kGood) + "\n";
   }
   for (const unsigned workers : {1U, 2U, 8U}) {
     const BatchReport report = run(in, OutputFormat::Csv, workers).report;
-    EXPECT_EQ(report.rows, 249U);
+    EXPECT_EQ(report.rows, kRows);
     EXPECT_EQ(report.invalid, 1U);
     EXPECT_EQ(report.unsolved, 1U);
     EXPECT_EQ(report.firstFailedLine, 11U) << workers << " workers";
@@ -857,8 +895,8 @@ TEST(BatchLatency, EachRowIsWrittenWhileThePipeStaysOpen) {
   }
 }
 
-// Hands out its pieces in turn; before each one marked, it says that no input came. Keeps
-// how many lines had been written when each piece was asked for.
+// Hands out its pieces in turn; before each one marked, it says once that no input came.
+// Keeps how many lines had been written when each piece was asked for.
 class PausingSource final : public ByteSource {
  public:
   struct Piece {
@@ -878,7 +916,11 @@ class PausingSource final : public ByteSource {
     return static_cast<std::ptrdiff_t>(text.size());
   }
   bool waitForInput(std::chrono::milliseconds /*timeout*/) override {
-    return next_ == pieces_.size() || !pieces_[next_].pauseBefore;
+    if (next_ == pieces_.size() || !pieces_[next_].pauseBefore) {
+      return true;
+    }
+    pieces_[next_].pauseBefore = false;  // the pause is over once it has been seen
+    return false;
   }
   std::vector<std::size_t> linesBefore;  // at each read
 
@@ -967,7 +1009,8 @@ TEST(BatchLatency, RowsThatComeAtOnceGoInWholeChunks) {
     StringSource source(schedule, 100);  // small pieces, but never a wait
     CountingSink sink;
     runBatch(source, sink, {OutputFormat::Csv, false, workers});
-    EXPECT_EQ(sink.writes, 1 + 6400 / static_cast<int>(BatchChunk::kRows)) << workers;
+    constexpr int kChunks = (6400 + BatchChunk::kRows - 1) / BatchChunk::kRows;
+    EXPECT_EQ(sink.writes, 1 + kChunks) << workers;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "cli/batch_header.h"
 #include "cli/batch_reasons.h"
 #include "cli/byte_stream.h"
+#include "cli/csv_cutter.h"
 #include "cli/csv_reader.h"
 #include "cli/row_writer.h"
 #include "text/number_text.h"
@@ -16,6 +17,9 @@
 namespace tbeam {
 
 namespace {
+
+// The input bytes of a chunk at most, as tbeam-calc's batch cuts them.
+constexpr std::size_t kChunkBytes = 1 << 16;
 
 // The page's text as a source that never waits.
 class TextSource final : public ByteSource {
@@ -66,14 +70,13 @@ void solveRows(CsvReader& reader, const HeaderLayout& layout, const ScheduleOpti
   }
   const auto solver =
       std::make_unique<ChunkSolver>(layout, OutputFormat::Csv, false, columns, options);
+  // The rows in chunks as the batch cuts them, read and solved by the chunk solver.
+  CsvCutter cutter(reader);
   BatchChunk chunk;
-  for (bool more = true; more;) {
-    chunk.count = 0;
-    while (chunk.count < chunk.records.size() && (more = reader.next(chunk.records[chunk.count]))) {
-      ++chunk.count;
-    }
-    if (chunk.count == 0) {
-      break;
+  for (CsvCutter::Stop stop = CsvCutter::Stop::Full; stop != CsvCutter::Stop::End;) {
+    stop = cutter.fill(chunk.piece, kChunkBytes, BatchChunk::kRows, {});
+    if (chunk.piece.count == 0) {
+      continue;
     }
     solver->solveAndWrite(chunk);
     schedule.csv += chunk.text;
