@@ -38,6 +38,13 @@ constexpr double kLeft = 18 * kMm;
 constexpr double kTop = 15 * kMm;
 constexpr double kRight = kA4Width - 18 * kMm;
 constexpr double kBottom = kA4Height - 12 * kMm;
+// The body's text stands off the column's edge by the document's margin, 4 pixels at 96 to
+// the inch.
+constexpr double kDocumentMargin = 3;
+// The footer's title line, under its rule, starts this high over the bottom margin: the
+// footer is two and a half of its 7.5-pt lines high, the title three tenths of a line under the
+// rule's top (measured: 19.13 pt).
+constexpr double kTitleOverMargin = 19.13;
 // Antialiasing may grey the pixel next to an edge.
 constexpr double kSlack = 1.5;
 
@@ -147,6 +154,17 @@ class SheetPaintTest : public QObject, private test::TestFolder {
 
  private:
   std::vector<Page> pages_;
+
+  // Where the body's lines start: the left of the column.
+  static double bodyLeft(const Page& page, double rule) {
+    double left = kA4Width;
+    for (const Word& word : page.words) {
+      if (word.box.bottom() < rule) {
+        left = std::min(left, word.box.left());
+      }
+    }
+    return left;
+  }
 
   // The words of page's footer, under its rule, by their lines from the top.
   static std::vector<std::vector<Word>> footerLines(const Page& page, double rule) {
@@ -281,15 +299,21 @@ class SheetPaintTest : public QObject, private test::TestFolder {
                               .arg(pageLabel(i))
                               .arg(title.front().box.top())
                               .arg(rule)));
-      QVERIFY(std::abs(title.front().box.left() - kLeft) < 1.5);
+      // Within a quarter of a point: a pixel's shift in the layout is three quarters.
+      QVERIFY2(std::abs(title.front().box.left() - kLeft) < 0.3 &&
+                   std::abs(kBottom - title.front().box.top() - kTitleOverMargin) < 0.4,
+               qPrintable(pageLabel(i)));
+      QVERIFY2(std::abs(bodyLeft(page, rule) - kLeft - kDocumentMargin) < 0.3,
+               qPrintable(pageLabel(i)));
       QStringList stampText;
       for (const Word& word : stamp) {
         stampText << word.text;
-        QVERIFY2(word.box.bottom() <= kBottom + 0.5 && word.box.bottom() > kBottom - 3,
+        QVERIFY2(std::abs(word.box.bottom() - kBottom) < 0.3,
                  qPrintable(pageLabel(i) + QStringLiteral(": ") + word.text));
       }
       const QString expected = QStringLiteral("page %1 of %2").arg(i + 1).arg(pages_.size());
-      QVERIFY2(stampText.join(QLatin1Char(' ')).endsWith(expected),
+      QVERIFY2(stampText.join(QLatin1Char(' ')).startsWith(QStringLiteral("tbeam ")) &&
+                   stampText.join(QLatin1Char(' ')).endsWith(expected),
                qPrintable(stampText.join(QLatin1Char(' '))));
       QVERIFY(std::abs(stamp.back().box.right() - kRight) < 1.5);
 
