@@ -182,32 +182,45 @@ def check_locale(expected, expected_us, folder):
     check(calc(one, env=env).stdout == calc(one).stdout, "a comma locale changed the report")
 
 
-def run_on_terminal(arguments, stdin):
-    """Runs with standard error on a terminal; gives the terminal's bytes, the output,
-    the exit status and the seconds taken."""
+def run_on_terminal(arguments, stdin, hold=0.0):
+    """Runs with standard error on a terminal and standard output on a pipe that is not
+    read for the first hold seconds, so that a fast run is still under way when its
+    progress line is due; gives the terminal's bytes, what the output held (its count of
+    lines, and whether any of it looked like a progress line), the exit status and the
+    seconds taken."""
     master, slave = pty.openpty()
-    with tempfile.TemporaryFile() as out:
-        start = time.monotonic()
-        child = subprocess.Popen([PROGRAM] + arguments, stdin=stdin, stdout=out, stderr=slave)
-        os.close(slave)
-        seen = bytearray()
-        while True:
-            ready, _, _ = select.select([master], [], [], 0.1)
-            if ready:
-                try:
-                    piece = os.read(master, 65536)
-                except OSError:
-                    piece = b""
-                if not piece:
-                    break
-                seen += piece
-            elif child.poll() is not None:
-                break
-        child.wait()
-        elapsed = time.monotonic() - start
-        os.close(master)
-        out.seek(0)
-        return bytes(seen), out.read(), child.returncode, elapsed
+    out_read, out_write = os.pipe()
+    start = time.monotonic()
+    child = subprocess.Popen([PROGRAM] + arguments, stdin=stdin, stdout=out_write, stderr=slave)
+    os.close(slave)
+    os.close(out_write)
+    seen, lines, progress_in_output = bytearray(), 0, False
+    out_open, terminal_open = True, True
+    while out_open or terminal_open:
+        held = time.monotonic() - start < hold
+        watched = ([master] if terminal_open else []) + ([out_read] if out_open and not held else [])
+        ready, _, _ = select.select(watched, [], [], 0.05)
+        if out_read in ready:
+            piece = os.read(out_read, 1 << 16)
+            if not piece:
+                out_open = False
+            lines += piece.count(b"\n")
+            progress_in_output |= b"rows/s" in piece or b"\r" in piece
+        if master in ready:
+            try:
+                piece = os.read(master, 65536)
+            except OSError:
+                piece = b""
+            if not piece:
+                terminal_open = False
+            seen += piece
+        if not ready and child.poll() is not None and not held:
+            break
+    child.wait()
+    elapsed = time.monotonic() - start
+    os.close(master)
+    os.close(out_read)
+    return bytes(seen), (lines, progress_in_output), child.returncode, elapsed
 
 
 def scan_terminal(arguments, marker):
@@ -251,9 +264,12 @@ def check_progress(folder):
     rows = PROGRESS_ROWS
     with open(path, "w") as f:
         f.write(HEADER + "\n" + (SECTIONS[0] + "\n") * rows)
-    seen, out, status, elapsed = run_on_terminal(["--csv", path], subprocess.DEVNULL)
+    # The output is held for 0.7 s, past the half second after which the line shows, so a
+    # machine fast enough to finish before then still shows it.
+    seen, (lines, progress_in_output), status, elapsed = run_on_terminal(
+        ["--csv", path], subprocess.DEVNULL, hold=0.7)
     check(status == 0, f"exit status {status}")
-    check(out.count(b"\n") == rows + 1 and b"rows/s" not in out and b"\r" not in out,
+    check(lines == rows + 1 and not progress_in_output,
           "the output holds every row and nothing of the progress line")
     updates = seen.split(b"\r")[1:-1]
     shown = [u for u in updates if u.strip()]
@@ -264,7 +280,7 @@ def check_progress(folder):
     check(seen.endswith(b"\r") and seen.split(b"\r")[-2].strip() == b"",
           f"the progress line is not wiped at the end: {seen[-120:]!r}")
     with open(path, "rb") as f:
-        seen, out, status, _ = run_on_terminal(["--csv", "-"], f)
+        seen, _, status, _ = run_on_terminal(["--csv", "-"], f)
     check(seen == b"" and status == 0, f"progress shown for standard input: {seen[:120]!r}")
     # A terminal takes output slowly, so a fifth of the rows already lasts long enough.
     small = os.path.join(folder, "small.csv")

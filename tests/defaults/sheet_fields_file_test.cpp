@@ -296,7 +296,7 @@ const ChoiceRow kChoiceRows[] = {
     {"AMomentWithADecimalComma", "mu = 120,5 kN-m\n", {}},
     {"AMomentWithTwoNumbers", "mu = 120 130 kN-m\n", {}},
     {"AMomentThatIsNotUtf8", "mu = 120 kN-m\xFF\n", {}},
-    {"AMomentWithAControlCharacter", std::string("mu = 12\x01 kN-m\n", 16), {}},
+    {"AMomentWithAControlCharacter", std::string("mu = 12\x01 kN-m\n"), {}},
     {"TheFirstOfAKeyGivenTwice",
      "units = us\nunits = si\n",
      {UnitSystem::UsCustomary, RulesChoice::Program, {}}},
