@@ -23,6 +23,7 @@
 #include "cli/csv_reader.h"
 #include "tests/cli/address_space.h"
 #include "tests/cli/engine_columns.h"
+#include "tests/cli/failing_source.h"
 #include "tests/cli/output_parsing.h"
 #include "tests/support/reference_sections.h"
 #include "tests/support/row_name.h"
@@ -566,27 +567,10 @@ TEST(BatchFailures, AFailedWriteEndsTheBatchWhileTheInputIsQuiet) {
   }
 }
 
-// Hands out its text, then fails with EIO.
-class BrokenSource final : public ByteSource {
- public:
-  explicit BrokenSource(std::string text) : text_(std::move(text)) {}
-  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
-    if (text_.empty()) {
-      return -1;
-    }
-    const std::size_t count = std::min(size, text_.size());
-    text_.copy(buffer, count);
-    text_.erase(0, count);
-    return static_cast<std::ptrdiff_t>(count);
-  }
-  std::error_code error() const override { return std::make_error_code(std::errc::io_error); }
-
- private:
-  std::string text_;
-};
+using test::FailingSource;
 
 TEST(BatchFailures, AReadErrorBeforeAnyInputIsAReadErrorNotAnEmptyInput) {
-  BrokenSource source("");
+  FailingSource source("");
   StringSink sink;
   const BatchReport report = runBatch(source, sink, {});
   EXPECT_EQ(report.end, BatchEnd::ReadFailed);
@@ -619,7 +603,7 @@ TEST(BatchFailuresDeathTest, RunsOnOneThreadWhenNoWorkerCanBeStarted) {
 }
 
 TEST(BatchFailures, AReadErrorKeepsTheRowsBeforeItAndSaysWhy) {
-  BrokenSource source(std::string(kHeader) + "\n" + kGood + "\n" + kGood + "\n");
+  FailingSource source(std::string(kHeader) + "\n" + kGood + "\n" + kGood + "\n");
   StringSink sink;
   const BatchReport report = runBatch(source, sink, {});
   EXPECT_EQ(report.end, BatchEnd::ReadFailed);

@@ -13,6 +13,7 @@
 
 #include "cli/byte_stream.h"
 #include "cli/csv_reader.h"
+#include "tests/cli/failing_source.h"
 #include "tests/support/row_name.h"
 
 namespace tbeam {
@@ -214,24 +215,7 @@ TEST(CsvCutter, ARecordBeyondTheLongestKeptIsReadToItsEndWithoutItsFields) {
   }
 }
 
-// Hands out its text, then fails with EIO.
-class FailingSource final : public ByteSource {
- public:
-  explicit FailingSource(std::string text) : text_(std::move(text)) {}
-  std::ptrdiff_t readSome(char* buffer, std::size_t size) override {
-    if (text_.empty()) {
-      return -1;
-    }
-    const std::size_t count = std::min(size, text_.size());
-    text_.copy(buffer, count);
-    text_.erase(0, count);
-    return static_cast<std::ptrdiff_t>(count);
-  }
-  std::error_code error() const override { return std::make_error_code(std::errc::io_error); }
-
- private:
-  std::string text_;
-};
+using test::FailingSource;
 
 TEST(CsvCutter, AReadErrorKeepsTheRecordsBeforeItAndDropsTheOneItCutShort) {
   FailingSource source("h\nr1\nr2,cut sh");
